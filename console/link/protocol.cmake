@@ -1,0 +1,1 @@
+add_library(tolvo_protocol INTERFACE)

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs every Debian package the kit builds, tests and demos with.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  qtbase5-dev libqt5serialport5-dev qttools5-dev-tools qttools5-dev
+  libssl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libosmesa6-dev libgl-dev
+  libtinyobjloader-dev libstb-dev
+  clang libclang-rt-14-dev
+  socat xvfb x11-apps imagemagick fonts-wqy-microhei
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
