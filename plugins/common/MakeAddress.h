@@ -1,0 +1,7 @@
+#pragma once
+#include <cstdint>
+#include <netinet/in.h>
+
+// IPv4 destination from a configuration host text and port: null, "0" and
+// names that do not resolve give 127.0.0.1; otherwise the first resolved address.
+sockaddr_in MakeAddress(const char* host, uint16_t port);

@@ -1,0 +1,284 @@
+#include "UdpThread.h"
+
+#include "Trace.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+// Receive time-out: bounds the stop latency; 10 ms wakes an idle endpoint
+// 100 times a second, which costs next to nothing.
+constexpr long kReceiveTimeoutMicroseconds = 10000;
+
+void CopyText(char* to, const char* from)
+{
+    std::strncpy(to, from ? from : "", 63);
+    to[63] = '\0';
+}
+
+bool ResolveIpv4(const char* host, in_addr* out)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || !found)
+        return false;
+    *out = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+    freeaddrinfo(found);
+    return true;
+}
+
+bool HasSocket(int fd) { return fd != 0 && fd != -1; }
+
+} // namespace
+
+UdpThread::UdpThread()
+    : thread(),
+      localPort(6100),
+      m_fdUdp(0),
+      verbose(false),
+      running(false),
+      receiveBuffer(nullptr),
+      receiveCapacity(256),
+      receiveHandler(nullptr),
+      remoteAddress(),
+      lastSender(),
+      localAddress()
+{
+    std::strcpy(localHost, "0");
+    std::strcpy(groupAddress, "0");
+    receiveBuffer = static_cast<unsigned char*>(std::malloc(receiveCapacity));
+}
+
+UdpThread::~UdpThread()
+{
+    std::free(receiveBuffer);
+    const int fd = m_fdUdp.load();
+    if (HasSocket(fd)) {
+        close(fd);
+        if (verbose)
+            std::printf("Close m_fdUdp:%d \n", fd);
+    }
+}
+
+void UdpThread::SetLocal(const char* host, uint16_t port)
+{
+    CopyText(localHost, host);
+    localPort = port;
+}
+
+void UdpThread::SetGroup(const char* address) { CopyText(groupAddress, address); }
+
+void UdpThread::SetVerbose(bool on) { verbose = on; }
+
+void UdpThread::SetReceiveHandler(ReceiveHandler handler) { receiveHandler = handler; }
+
+void UdpThread::SetRemote(const sockaddr_in& remote) { std::memcpy(&remoteAddress, &remote, sizeof remoteAddress); }
+
+void UdpThread::ResizeReceiveBuffer(int capacity)
+{
+    if (capacity <= 0 || capacity == receiveCapacity)
+        return;
+    void* grown = std::realloc(receiveBuffer, capacity);
+    if (!grown)
+        return;
+    receiveBuffer = static_cast<unsigned char*>(grown);
+    receiveCapacity = capacity;
+}
+
+int UdpThread::Start()
+{
+    if (running.load())
+        return 0;
+    pthread_attr_t attributes;
+    int result = pthread_attr_init(&attributes);
+    if (result != 0)
+        return result;
+    result = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_JOINABLE);
+    if (result == 0) {
+        // Set before the thread exists so that the loop's first test sees it.
+        running.store(true);
+        result = pthread_create(&thread, &attributes, &UdpThread::ThreadEntry, this);
+        if (result != 0)
+            running.store(false);
+    }
+    pthread_attr_destroy(&attributes);
+    return result;
+}
+
+int UdpThread::Stop()
+{
+    if (!running.load())
+        return 0;
+    running.store(false);
+    pthread_cancel(thread);
+    void* exitValue = nullptr;
+    const int joined = pthread_join(thread, &exitValue);
+    VK_TRACE("Stop UdpThread on Port:%d retval=%d valptr=%p", localPort, joined, exitValue);
+    (void)joined;
+    return 0;
+}
+
+int UdpThread::SendTo(const sockaddr_in& destination, const void* data, int length)
+{
+    if (!running.load())
+        return -1;
+    const int fd = m_fdUdp.load();
+    if (!HasSocket(fd) || length < 0)
+        return -1;
+    return static_cast<int>(sendto(fd, data, static_cast<size_t>(length), 0,
+                                   reinterpret_cast<const sockaddr*>(&destination), sizeof destination));
+}
+
+int UdpThread::Send(const void* data, int length)
+{
+    SendTo(remoteAddress, data, length);
+    return 0;
+}
+
+int UdpThread::JoinGroup()
+{
+    if (std::strcmp(groupAddress, "0") == 0)
+        return -1;
+    in_addr group{};
+    if (inet_pton(AF_INET, groupAddress, &group) != 1)
+        return -2;
+    const uint32_t hostOrder = ntohl(group.s_addr);
+    if (hostOrder < 0xE0000000u || hostOrder > 0xEFFFFFFFu)
+        return -2;
+    ip_mreq membership{};
+    membership.imr_multiaddr = group;
+    membership.imr_interface = localAddress.sin_addr;
+    if (setsockopt(m_fdUdp.load(), IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) != 0)
+        return errno;
+    return SetMulticastLoop(true);
+}
+
+int UdpThread::SetMulticastLoop(bool enabled)
+{
+    const int fd = m_fdUdp.load();
+    if (fd == -1)
+        return -1;
+    const unsigned char value = enabled ? 1 : 0;
+    if (setsockopt(fd, IPPROTO_IP, IP_MULTICAST_LOOP, &value, sizeof value) != 0)
+        return errno;
+    return 0;
+}
+
+int UdpThread::SetMulticastInterface(uint32_t hostOrderAddress)
+{
+    const int fd = m_fdUdp.load();
+    if (fd == -1)
+        return -1;
+    in_addr value{};
+    value.s_addr = htonl(hostOrderAddress);
+    if (setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &value, sizeof value) != 0)
+        return errno;
+    return 0;
+}
+
+int UdpThread::LeaveGroup(uint32_t hostOrderGroup)
+{
+    const int fd = m_fdUdp.load();
+    if (fd == -1)
+        return -1;
+    ip_mreq membership{};
+    membership.imr_multiaddr.s_addr = htonl(hostOrderGroup);
+    membership.imr_interface = localAddress.sin_addr;
+    if (setsockopt(fd, IPPROTO_IP, IP_DROP_MEMBERSHIP, &membership, sizeof membership) != 0)
+        return errno;
+    return 0;
+}
+
+void* UdpThread::ThreadEntry(void* self)
+{
+    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
+    pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
+    UdpThread* endpoint = static_cast<UdpThread*>(self);
+    VK_TRACE("[thread 0x%lX] UdpThread on Port:%d", static_cast<unsigned long>(pthread_self()), endpoint->localPort);
+    endpoint->ReceiveLoop();
+    return nullptr;
+}
+
+int UdpThread::ReceiveLoop()
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    m_fdUdp.store(fd);
+    if (fd == -1) {
+        if (verbose)
+            std::printf("\n Error:socket");
+        running.store(false);
+        return -1;
+    }
+
+    sockaddr_in bindAddress{};
+    bindAddress.sin_family = AF_INET;
+    bindAddress.sin_port = htons(localPort);
+    if (std::strcmp(localHost, "0") == 0) {
+        bindAddress.sin_addr.s_addr = htonl(INADDR_ANY);
+    } else if (!ResolveIpv4(localHost, &bindAddress.sin_addr)) {
+        std::printf("\n Error:gethostbyname UDP");
+        close(fd);
+        m_fdUdp.store(0);
+        return -2;
+    }
+
+    localAddress = bindAddress;
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&bindAddress), sizeof bindAddress) != 0) {
+        std::printf("\n Error:bind UDP");
+        return -3;
+    }
+    sockaddr_in bound{};
+    socklen_t boundLength = sizeof bound;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &boundLength) == 0)
+        boundPort.store(ntohs(bound.sin_port));
+
+    JoinGroup();
+
+    timeval timeout{};
+    timeout.tv_sec = 0;
+    timeout.tv_usec = kReceiveTimeoutMicroseconds;
+    if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0) {
+        std::printf("\nsetsockopt failed");
+        return -4;
+    }
+
+    while (running.load()) {
+        pthread_testcancel();
+        socklen_t senderLength = sizeof lastSender;
+        // MSG_TRUNC reports a datagram's real length, so one longer than the
+        // buffer is dropped as a receive error instead of delivered cut.
+        ssize_t received = recvfrom(fd, receiveBuffer, static_cast<size_t>(receiveCapacity), MSG_TRUNC,
+                                    reinterpret_cast<sockaddr*>(&lastSender), &senderLength);
+        int error = errno;
+        pthread_testcancel();
+        if (received > receiveCapacity) {
+            received = -1;
+            error = EMSGSIZE;
+        }
+        if (received < 0) {
+            // A time-out is the loop's normal idle wake-up, not an error worth a line.
+            if (verbose && error != EAGAIN && error != EWOULDBLOCK && error != EINTR)
+                std::printf("\nUDP[%d] recv==-1 error=%d", localPort, error);
+        } else if (received == 0) {
+            if (verbose)
+                std::printf("\nUDP[%d] recv==0", localPort);
+        } else if (receiveHandler) {
+            int previous = 0;
+            pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous);
+            receiveHandler(receiveBuffer, static_cast<int32_t>(received));
+            pthread_setcancelstate(previous, nullptr);
+        }
+        pthread_testcancel();
+    }
+    return 0;
+}
