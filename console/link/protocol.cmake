@@ -1,1 +1,18 @@
-add_library(tolvo_protocol INTERFACE)
+# Frame wire format, stream parser and item helpers: plain C++, no Qt, shared
+# with the plug-ins and the device emulators.
+add_library(tolvo_frame STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/FrameWire.h
+  ${CMAKE_CURRENT_LIST_DIR}/Parselistener.h
+  ${CMAKE_CURRENT_LIST_DIR}/FrameCodec.h
+  ${CMAKE_CURRENT_LIST_DIR}/FrameCodec.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QNProtocolBase.h
+  ${CMAKE_CURRENT_LIST_DIR}/QNProtocolBase.cpp)
+target_include_directories(tolvo_frame PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+set_target_properties(tolvo_frame PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+
+# The queue between link threads (Qt: recursive mutex, logging category).
+add_library(tolvo_protocol STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/Block.h
+  ${CMAKE_CURRENT_LIST_DIR}/FrameQueue.h
+  ${CMAKE_CURRENT_LIST_DIR}/FrameQueue.cpp)
+target_link_libraries(tolvo_protocol PUBLIC tolvo_frame Qt5::Core)

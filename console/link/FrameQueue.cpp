@@ -1,0 +1,61 @@
+#include "FrameQueue.h"
+
+#include <QMutexLocker>
+
+#include <cstring>
+
+Q_LOGGING_CATEGORY(lcFrameQueue, "tolvo.link.queue")
+
+FrameQueue::FrameQueue()
+    : blocks(new Block[kCapacity])
+{
+}
+
+FrameQueue::~FrameQueue()
+{
+    delete[] blocks;
+}
+
+int FrameQueue::push(const void *data, int length)
+{
+    if (length < 0 || length > Block::kCapacity || (length > 0 && !data)) {
+        qCDebug(lcFrameQueue) << "Block refused, length" << length << "tag" << tag();
+        return -1;
+    }
+    QMutexLocker lock(&mutex);
+    const int next = (head + 1 == capacity) ? 0 : head + 1;
+    if (next == tail) {
+        qCDebug(lcFrameQueue) << "Circular buffer is full:" << queueTag;
+        tail = (tail + 1 == capacity) ? 0 : tail + 1;
+    }
+    Block &slot = blocks[head];
+    if (length > 0)
+        std::memcpy(slot.data, data, static_cast<size_t>(length));
+    slot.length = length;
+    head = next;
+    return 0;
+}
+
+int FrameQueue::pop(Block *out)
+{
+    QMutexLocker lock(&mutex);
+    if (tail == head)
+        return -1;
+    const Block &slot = blocks[tail];
+    std::memcpy(out->data, slot.data, static_cast<size_t>(slot.length));
+    out->length = slot.length;
+    tail = (tail + 1 == capacity) ? 0 : tail + 1;
+    return 0;
+}
+
+void FrameQueue::setTag(int t)
+{
+    QMutexLocker lock(&mutex);
+    queueTag = t;
+}
+
+int FrameQueue::tag() const
+{
+    QMutexLocker lock(&mutex);
+    return queueTag;
+}
