@@ -1,0 +1,47 @@
+#include "FixedWingModel.h"
+
+#include "FlightDataRefs.h"
+
+namespace vkflight {
+
+using namespace wire;
+
+void FixedWingModel::bind(SimAccess& s) {
+  AircraftModel::bind(s);
+  engineCount_ = find(refs::kEngineCount);
+  throttle_ = find(refs::kThrottle);
+  engineRunning_ = find(refs::kEngineRunning);
+  rotor_ = find(refs::kRotorSpeed);
+  surface1_ = find(refs::kSurface1);
+  surface2_ = find(refs::kSurface2);
+  surface3_ = find(refs::kSurface3);
+  channel5_ = find(refs::kChannel5);
+  channel6_ = find(refs::kChannel6);
+}
+
+void FixedWingModel::applySwitches(const uint8_t* switches) {
+  AircraftModel::applySwitches(switches);
+  if (engineFault()) {
+    const float off = 0.0f;
+    sim().setFloats(engineRunning_, &off, 0, 1);
+  }
+}
+
+void FixedWingModel::fillRotorBlock(uint16_t* speeds) { rotorWordsChecked(rotor_, speeds, 0, int(kRotorWords), 0); }
+
+void FixedWingModel::applyCommands(const uint8_t* block) {
+  int n = sim().getInt(engineCount_);
+  if (n < 0 || n > 8) n = 1;
+  float throttle[8];
+  for (int i = 0; i < n; ++i) throttle[i] = ratio(block, cmd::kChannel4);
+  if (n > 0) sim().setFloats(throttle_, throttle, 0, n);
+  if (rudderFault()) return;
+  sim().setFloat(surface1_, ratio(block, cmd::kChannel1));
+  sim().setFloat(surface2_, ratio(block, cmd::kChannel2));
+  sim().setFloat(surface3_, ratio(block, cmd::kChannel3));
+  const float ch5 = getI16(block + cmd::kChannel5) * 0.02f;
+  sim().setFloats(channel5_, &ch5, 0, 1);
+  sim().setFloat(channel6_, ratio(block, cmd::kChannel6));
+}
+
+}  // namespace vkflight

@@ -1,0 +1,20 @@
+#pragma once
+#include "AircraftModel.h"
+
+namespace vkflight {
+
+// Type 1 ("FW"): throttles and control surfaces.
+class FixedWingModel : public AircraftModel {
+public:
+  FixedWingModel() : AircraftModel(1) {}
+  void bind(SimAccess& sim) override;
+  void applySwitches(const uint8_t* switches) override;
+  void fillRotorBlock(uint16_t* speeds) override;
+  void applyCommands(const uint8_t* block) override;
+
+private:
+  SimAccess::Ref engineCount_ = nullptr, throttle_ = nullptr, engineRunning_ = nullptr, rotor_ = nullptr;
+  SimAccess::Ref surface1_ = nullptr, surface2_ = nullptr, surface3_ = nullptr, channel5_ = nullptr, channel6_ = nullptr;
+};
+
+}  // namespace vkflight

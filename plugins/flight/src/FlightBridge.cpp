@@ -1,0 +1,78 @@
+#include "FlightBridge.h"
+
+#include "FixedWingModel.h"
+#include "MultirotorModel.h"
+#include "QuadPlaneModel.h"
+#include "SensorCodec.h"
+#include "TiltrotorModel.h"
+#include "VtolModel.h"
+
+namespace vkflight {
+
+using namespace wire;
+
+FlightBridge::FlightBridge(SimAccess& sim) : sim_(sim) {
+  models_[0].reset(new FixedWingModel);
+  models_[1].reset(new MultirotorModel);
+  models_[2].reset(new QuadPlaneModel);
+  models_[3].reset(new HelicopterModel);
+  models_[4].reset(new VtolModel);
+  models_[5].reset(new TiltrotorModel);
+}
+
+FlightBridge::~FlightBridge() = default;
+
+void FlightBridge::bindModels() {
+  for (auto& m : models_) m->bind(sim_);
+}
+
+void FlightBridge::releaseModels() {
+  for (auto& m : models_) m->release();
+}
+
+void FlightBridge::setKeys(const LinkKeys& keys) {
+  commands_.setKey(keys.command);
+  sensorAes_.reset(new Aes128(keys.sensor));
+}
+
+void FlightBridge::configureDesignMode(int isDesignMode, int type) {
+  designMode_ = isDesignMode == kDesignModeCode && type >= 1 && type <= kTypeCount;
+  configuredType_ = designMode_ ? type : 0;
+}
+
+void FlightBridge::runCycle(float simTime) {
+  commands_.setSimTime(simTime);
+  const CommandReceiver::Snapshot command = commands_.snapshot();
+  const int count = int(command.count);
+  const ControlSnapshot control = control_.snapshot();
+
+  commandType_ = designMode_ ? configuredType_ : command.block[cmd::kType];
+  AircraftModel* handler = model(commandType_);
+  if (handler) {
+    handler->applySwitches(control.switches);
+    handler->fillSensorBlock(sensorBlock_);
+  }
+  if (control.lastControlId == ctl::kSmoothing && handler) {
+    handler->applySmoothing(&control.smoothingWindow);
+  } else if (control.lastControlId == ctl::kCommand04 && handler) {
+    handler->applyCommand04(control.command04);
+  }
+  if (handler) handler->fillRotorBlock(rotorBlock_);
+  SensorCodec::fillConstantBlock(constantBlock_);
+  if (count > lastCount_) {
+    if (handler && commandType_ == modelType()) handler->applyCommands(command.block);
+    lastCount_ = count;
+  }
+}
+
+bool FlightBridge::buildSensorFrame(uint8_t out[kSensorFrameSize]) {
+  if (!sensorAes_) return false;
+  uint8_t encoded[kSensorBlockSize];
+  if (!SensorCodec::encodeBlock(*sensorAes_, sensorBlock_, encoded)) return false;
+  uint8_t rotor[kRotorBlockSize];
+  for (size_t i = 0; i < kRotorWords; ++i) putU16(rotor + 2 * i, rotorBlock_[i]);
+  SensorCodec::buildFrame(encoded, rotor, constantBlock_, out);
+  return true;
+}
+
+}  // namespace vkflight

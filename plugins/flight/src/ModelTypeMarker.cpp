@@ -1,0 +1,31 @@
+#include "ModelTypeMarker.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+namespace vkflight {
+
+int ModelTypeMarker::read(const std::string& folder) {
+  if (folder.empty()) return 0;
+  std::string path = folder;
+  if (path.back() != '/') path += '/';
+  path += kFileName;
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return 0;
+  int type = 0;
+  char rest = 0;
+  const int got = std::fscanf(f, "%d %c", &type, &rest);
+  std::fclose(f);
+  if (got != 1 || type < 1 || type > 6) return 0;
+  return type;
+}
+
+std::string ModelTypeMarker::folderOf(const std::string& aircraftPath) {
+  struct stat st;
+  if (::stat(aircraftPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return aircraftPath;
+  const size_t slash = aircraftPath.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : aircraftPath.substr(0, slash);
+}
+
+}  // namespace vkflight

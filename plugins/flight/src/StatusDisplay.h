@@ -1,0 +1,28 @@
+#pragma once
+#include <cstddef>
+
+namespace vkflight {
+
+// Text and colour of the one-line status window.
+class StatusDisplay {
+public:
+  struct Colour {
+    float r, g, b;
+  };
+  static const char* typeCode(int type);
+  // Writes the status line into out (NUL-terminated) and returns its length.
+  static size_t text(int commandType, int modelType, float fps, char* out, size_t size);
+
+  // Called once per draw with the number of command blocks received so far.
+  Colour update(int commandCount, bool designMode);
+  Colour colour() const { return colour_; }
+
+private:
+  Colour colour_{1.0f, 1.0f, 1.0f};
+  int idleDraws_ = 0;
+  int dataDraws_ = 0;
+  bool blink_ = false;
+  int seenCount_ = 0;
+};
+
+}  // namespace vkflight

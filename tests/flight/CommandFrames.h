@@ -1,0 +1,49 @@
+#pragma once
+// Builds enciphered command frames and blocks for the tests.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Aes128.h"
+#include "CommandCodec.h"
+#include "Crc16.h"
+#include "FlightWire.h"
+
+struct CommandBlock {
+  uint8_t b[vkflight::wire::kCommandBlockSize] = {};
+  explicit CommandBlock(uint8_t type) { b[0] = type; }
+  CommandBlock& i16(size_t at, int16_t v) {
+    vkflight::wire::putI16(b + at, v);
+    return *this;
+  }
+  CommandBlock& motor(int m, uint16_t pulse) {
+    vkflight::wire::putU16(b + vkflight::wire::cmd::kMotorPulse + 2 * size_t(m - 1), pulse);
+    return *this;
+  }
+  CommandBlock& servo(int s, uint16_t pulse) {
+    vkflight::wire::putU16(b + vkflight::wire::cmd::kServoPulse + 2 * size_t(s - 1), pulse);
+    return *this;
+  }
+};
+
+inline std::vector<uint8_t> commandFrame(const vkflight::Aes128& key, const CommandBlock& block) {
+  uint8_t item[vkflight::wire::kCommandBlockSize];
+  vkflight::CommandCodec::encode(key, block.b, item);
+  std::vector<uint8_t> frame(vkflight::wire::kCommandFrameSize);
+  vkflight::CommandCodec::buildFrame(item, frame.data());
+  return frame;
+}
+
+// A frame with arbitrary items around them.
+inline std::vector<uint8_t> frameOf(const std::vector<uint8_t>& items) {
+  std::vector<uint8_t> f(items.size() + 3);
+  f[0] = 0xAB;
+  f[1] = 0x0E;
+  f[2] = uint8_t(items.size() + 2);
+  std::copy(items.begin(), items.end(), f.begin() + 3);
+  uint16_t crc = vkflight::crc16Modbus(f.data(), f.size());
+  f.push_back(uint8_t(crc));
+  f.push_back(uint8_t(crc >> 8));
+  return f;
+}
