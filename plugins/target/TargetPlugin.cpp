@@ -1,0 +1,131 @@
+#include "TargetPlugin.h"
+
+#include <arpa/inet.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "Sdk.h"
+#include "SdkNames.h"
+#include "Trace.h"
+#include "UdpThread.h"
+
+namespace {
+
+// The endpoint's handler has no context argument; it reaches the running plug-in here.
+std::atomic<TargetPlugin*> g_running{nullptr};
+
+// Stem of the aircraft's local position references, scrambled like the SDK
+// name table; the plain endings "_x", "_y", "_z" complete it.
+template <size_t N>
+struct ScrambledStem {
+    unsigned char bytes[N];
+    constexpr explicit ScrambledStem(const char (&plain)[N]) : bytes{} {
+        for (size_t i = 0; i < N; ++i) bytes[i] = static_cast<unsigned char>(plain[i]) ^ SdkNames::KeyAt(i);
+    }
+    void Unscramble(char* out) const {
+        for (size_t i = 0; i < N; ++i) out[i] = char(bytes[i] ^ SdkNames::KeyAt(i));
+    }
+};
+constexpr ScrambledStem kAircraftLocal("sim/flightmodel/position/local");
+
+sockaddr_in Destination(const char* dotted, uint16_t port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = inet_addr(dotted);
+    return a;
+}
+
+void CopyText(char* out, const char* text) {
+    if (out) std::strcpy(out, text);
+}
+
+}  // namespace
+
+TargetPlugin::TargetPlugin() : motion_(geo_) {}
+
+TargetPlugin::~TargetPlugin() = default;
+
+int TargetPlugin::Start(char* name, char* signature, char* description) {
+    CopyText(name, kName);
+    CopyText(signature, kSignature);
+    CopyText(description, kDescription);
+
+    BindSdk();
+    SdkRegisterDrawCallback(&TargetPlugin::DrawCallback, kDrawPhase, kDrawAfter, this);
+
+    static const char* const kAxes[3] = {"_x", "_y", "_z"};
+    for (int i = 0; i < 3; ++i) {
+        char name[SdkNames::kMaxName];
+        kAircraftLocal.Unscramble(name);
+        std::strcat(name, kAxes[i]);
+        aircraft_[i] = SdkFindDataRef(name);
+    }
+
+    config_.Read();
+    drawer_.reset(new TargetDrawer(geo_, config_.dispMode, config_.dispSize));
+    inbox_.Reset();
+    first_ = true;
+    drawCount_ = 0;
+
+    gcs_ = Destination(config_.gcsIp, config_.gcsPort);
+    other_ = Destination(config_.otherIp, config_.otherPort);
+    g_running.store(this);
+    endpoint_.reset(new UdpThread);
+    endpoint_->SetLocal("0", config_.thisPort);
+    // Room for the longest path list the inbox accepts.
+    endpoint_->ResizeReceiveBuffer(int(TargetWire::kMaxPathListSize));
+    endpoint_->SetReceiveHandler(&TargetPlugin::OnDatagram);
+    endpoint_->SetVerbose(true);
+    endpoint_->SetRemote(gcs_);
+    endpoint_->Start();
+    return 1;
+}
+
+void TargetPlugin::Stop() {
+    SdkUnregisterDrawCallback(&TargetPlugin::DrawCallback, kDrawPhase, kDrawAfter, this);
+    if (endpoint_) endpoint_->Stop();
+    endpoint_.reset();
+    g_running.store(nullptr);
+}
+
+int TargetPlugin::DrawCallback(int, int, void* ref) {
+    try {
+        return static_cast<TargetPlugin*>(ref)->Draw();
+    } catch (...) {
+        return 1;  // nothing may leave a callback; the next frame tries again
+    }
+}
+
+void TargetPlugin::OnDatagram(const unsigned char* data, int32_t length) {
+    if (TargetPlugin* self = g_running.load()) self->inbox_.OnDatagram(data, length);
+}
+
+int TargetPlugin::Draw() {
+    if (!aircraft_[0] || !aircraft_[1] || !aircraft_[2]) return 1;
+    const double now = SdkElapsedTime();
+    if (first_) {
+        first_ = false;
+        motion_.Begin(now, Vec3{SdkGetDouble(aircraft_[0]), SdkGetDouble(aircraft_[1]), SdkGetDouble(aircraft_[2])});
+        drawer_->Load();
+    }
+    inbox_.Take(input_);
+    motion_.Step(now, input_);
+    const TargetPose& pose = motion_.Pose();
+    if (input_.mode == TargetInbox::kModeDrive) VK_TRACE("CurYaw=%.1f \n", pose.heading);
+    if (input_.shown) drawer_->Draw(pose.world, pose.heading);
+    if (++drawCount_ % kReportEvery == 0) Report();
+    return 1;
+}
+
+void TargetPlugin::Report() {
+    const TargetPose& p = motion_.Pose();
+    const TargetWire::PositionMessage m = TargetWire::MakePosition(
+        p.world.latitude, p.world.longitude, p.world.elevation, p.velNorth, p.velEast, p.velDown, p.heading);
+    uint8_t message[TargetWire::kPositionSize];
+    TargetWire::EncodePosition(m, message);
+    endpoint_->Send(message, int(sizeof message));
+    const std::vector<uint8_t> record = TargetWire::EncodeTargetRecord(m);
+    endpoint_->SendTo(other_, record.data(), int(record.size()));
+}

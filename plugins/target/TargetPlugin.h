@@ -1,0 +1,57 @@
+#pragma once
+// VK_Target's modules wired together: configuration, the UDP endpoint and
+// its inbox, the motion, the drawing and the position reports.
+
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "SdkGeo.h"
+#include "SdkTypes.h"
+#include "TargetConfig.h"
+#include "TargetDrawer.h"
+#include "TargetInbox.h"
+#include "TargetMotion.h"
+
+class UdpThread;
+
+class TargetPlugin {
+public:
+    static constexpr const char* kName = "Vaskel Target Simu";
+    static constexpr const char* kSignature = "Vaskel.XPlaneSimu.Target";
+    static constexpr const char* kDescription = "A plugin that simu for dynamic target.";
+    static constexpr int kDrawPhase = kVkPhaseObjects;
+    static constexpr int kDrawAfter = 0;
+    static constexpr uint32_t kReportEvery = 10;  // draw calls per position report
+
+    TargetPlugin();
+    ~TargetPlugin();
+
+    // Binds the SDK, registers the draw callback, finds the aircraft's
+    // position, reads the configuration and starts the endpoint. Returns 1.
+    int Start(char* name, char* signature, char* description);
+    void Stop();
+
+    // One frame of the objects phase; returns 1.
+    int Draw();
+
+    static int DrawCallback(int phase, int before, void* ref);
+    static void OnDatagram(const unsigned char* data, int32_t length);
+
+private:
+    void Report();
+
+    TargetConfig config_;
+    TargetInbox inbox_;
+    SdkGeo geo_;
+    TargetMotion motion_;
+    std::unique_ptr<TargetDrawer> drawer_;
+    std::unique_ptr<UdpThread> endpoint_;
+    sockaddr_in gcs_{};
+    sockaddr_in other_{};
+    VkDataRef aircraft_[3] = {nullptr, nullptr, nullptr};
+    bool first_ = true;
+    uint32_t drawCount_ = 0;
+    TargetInbox::Snapshot input_;
+};

@@ -1,0 +1,36 @@
+// VK_Target's entry points: they only hand over to TargetPlugin.
+
+#include "TargetPlugin.h"
+
+namespace {
+TargetPlugin* g_plugin = nullptr;
+}
+
+extern "C" {
+
+__attribute__((visibility("default"))) int XPluginStart(char* name, char* signature, char* description) {
+    try {
+        delete g_plugin;
+        g_plugin = new TargetPlugin;
+        return g_plugin->Start(name, signature, description);
+    } catch (...) {
+        return 0;
+    }
+}
+
+__attribute__((visibility("default"))) void XPluginStop() {
+    if (!g_plugin) return;
+    try {
+        g_plugin->Stop();
+    } catch (...) {
+    }
+    delete g_plugin;
+    g_plugin = nullptr;
+}
+
+__attribute__((visibility("default"))) int XPluginEnable() { return 1; }
+
+__attribute__((visibility("default"))) void XPluginDisable() {}
+
+__attribute__((visibility("default"))) void XPluginReceiveMessage(int, int, void*) {}
+}
