@@ -42,7 +42,7 @@ void QNProtocolBase::deliver(bool valid, unsigned frameLen)
 {
     if (!listener)
         return;
-    uchar *slot = slots[slotIndex];
+    uchar *slot = deliverySlots[slotIndex];
     std::memcpy(slot, buffer, frameLen);
     slotIndex = static_cast<uchar>((slotIndex + 1) % kSlotCount);
     listener->onFrame(valid, slot, static_cast<int>(frameLen));

@@ -47,6 +47,6 @@ private:
     uchar frameLength = 0;
     bool synchronised = false;
     uchar buffer[kBufferSize] = {};
-    uchar slots[kSlotCount][kSlotSize] = {};
+    uchar deliverySlots[kSlotCount][kSlotSize] = {};
     uchar slotIndex = 0;
 };

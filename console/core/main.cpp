@@ -1,0 +1,16 @@
+#include "Translation.h"
+#include "VkSimulationSimplyWindow.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // The edition's icon, which a Windows build carries as the executable's resource.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(TOLVO_APP_ICON)));
+    installTranslation();
+    VkSimulationSimplyWindow window;
+    window.show();
+    return app.exec();
+}
