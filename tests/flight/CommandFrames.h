@@ -7,7 +7,7 @@
 
 #include "Aes128.h"
 #include "CommandCodec.h"
-#include "Crc16.h"
+#include "FrameCodec.h"
 #include "FlightWire.h"
 
 struct CommandBlock {
@@ -42,7 +42,7 @@ inline std::vector<uint8_t> frameOf(const std::vector<uint8_t>& items) {
   f[1] = 0x0E;
   f[2] = uint8_t(items.size() + 2);
   std::copy(items.begin(), items.end(), f.begin() + 3);
-  uint16_t crc = vkflight::crc16Modbus(f.data(), f.size());
+  uint16_t crc = ::crc16(f.data(), uchar(f.size()));
   f.push_back(uint8_t(crc));
   f.push_back(uint8_t(crc >> 8));
   return f;

@@ -14,6 +14,7 @@ constexpr size_t kFrameHeaderSize = 3;  // sync word + length byte
 constexpr size_t kCrcSize = 2;
 constexpr size_t kItemHeaderSize = 2;   // id + length
 constexpr size_t kMaxFrameSize = 258;   // L = 255 plus the header
+constexpr int kMaxFrameLength = 252;    // largest L the frame format accepts
 
 constexpr size_t kAesBlockSize = 16;
 constexpr size_t kKeySize = 16;
