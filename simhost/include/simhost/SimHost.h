@@ -1,0 +1,122 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace simhost {
+
+enum class AircraftKind {
+    Multirotor,    // flies from tolvo/rotor/speed_rad
+    CommandStore,  // only stores what the plug-ins write
+};
+
+struct CameraView {
+    bool controlled = false;
+    float x = 0, y = 0, z = 0, pitch = 0, heading = 0, roll = 0, zoom = 1;
+};
+
+struct TextLine {
+    int x = 0, y = 0;
+    float rgb[3] = {0, 0, 0};
+    std::string text;
+};
+
+struct WindowView {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool visible = false;
+};
+
+struct PluginView {
+    std::string path, name, signature, description;
+    bool started = false;
+};
+
+struct GraphicsStateView {
+    int fog = 0, textureUnits = 0, lighting = 0, alphaTesting = 0, alphaBlending = 0, depthTesting = 0,
+        depthWriting = 0, calls = 0;
+};
+
+// The stand-in simulator for tests and the simhost program: loads plug-in
+// libraries, calls their entry points and runs frames. One host may be alive
+// at a time in a process; hosts can run one after another (each starts from
+// fresh simulator state and fresh copies of the plug-in libraries).
+class SimHost {
+public:
+    SimHost();
+    ~SimHost();  // stops the plug-ins and unloads them
+
+    SimHost(const SimHost&) = delete;
+    SimHost& operator=(const SimHost&) = delete;
+
+    // Settings, before Start. The simulator folder is the working directory
+    // while the host is started (plug-ins read their .cfg from it).
+    void SetSimulatorFolder(const std::string& folder);
+    void SetVersions(int simulatorVersion, int sdkVersion = 301, int hostId = 1);
+    void SetAircraftFolder(const std::string& folder);
+    void SetAircraftKind(AircraftKind kind);
+    void SetScreenSize(int width, int height);
+    void SetReferencePoint(double latitude, double longitude, double elevation);
+    void SetFrameTime(double seconds);      // simulated seconds per frame (default 0.02)
+    void SetRealTime(bool paced);           // pace frames to the wall clock
+    void SetRendering(bool on);             // off: callbacks still run, nothing is drawn
+    void SetCreateUnknownDataRefs(bool on); // off: unknown names are not found (handle 0)
+
+    // Plug-in libraries to load: named files, and every *.xpl in the
+    // simulator folder's Resources/plugins/ (and its immediate sub-folders).
+    bool AddPlugin(const std::string& path);
+    int AddPluginsFromFolder();
+
+    // Loads the plug-ins, calls XPluginStart and XPluginEnable. False (see
+    // LastError) when a library cannot be loaded or lacks entry points, or a
+    // start returns 0; plug-ins already started stay started.
+    bool Start();
+    // XPluginDisable and XPluginStop in reverse order, then unloads.
+    void Stop();
+    bool Started() const;
+    std::string LastError() const;
+
+    void Step(int frames = 1);
+    void RunFor(double simulatedSeconds);
+    double ElapsedTime() const;
+    long Frames() const;
+
+    // Data references by name (any numeric reference reads as double).
+    bool HasDataRef(const std::string& name) const;
+    double Get(const std::string& name) const;
+    void Set(const std::string& name, double value);
+    std::vector<float> GetArray(const std::string& name) const;
+    void SetArray(const std::string& name, const std::vector<float>& values, int offset = 0);
+    // Names created by plug-in look-ups that are not published names.
+    std::vector<std::string> CreatedDataRefs() const;
+    // Places the aircraft (local metres) at rest, with an attitude in degrees.
+    void PlaceAircraft(double x, double y, double z, double pitch = 0, double roll = 0, double heading = 0);
+    double HoverRotorSpeed() const;
+
+    // Input and what was drawn.
+    int PressHotKey(int virtualKey, int flags = 8);
+    std::vector<std::string> HotKeys() const;
+    std::vector<int> ButtonPresses() const;
+    void ChangeView();  // the user picks another view: the camera owner loses control
+    int ClickWindow(int x, int y);
+    CameraView Camera() const;
+    std::vector<TextLine> WindowTexts() const;  // drawn during the last frame
+    std::string WindowText() const;             // the same, joined with '\n'
+    int TranslucentBoxesDrawn() const;
+    std::vector<WindowView> Windows() const;
+    GraphicsStateView LastGraphicsState() const;
+    int FlightLoops() const;
+    int DrawCallbacks() const;
+    std::vector<PluginView> Plugins() const;
+
+    // The last rendered frame.
+    bool SaveFramePng(const std::string& path) const;
+    std::vector<uint8_t> FramePixels(int* width, int* height) const;  // RGBA, top row first
+    bool ProjectToPixel(double x, double y, double z, double* px, double* py) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace simhost

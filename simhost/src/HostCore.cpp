@@ -1,0 +1,349 @@
+#include "HostCore.h"
+
+#include <algorithm>
+#include <set>
+
+namespace simhost {
+namespace N = DataRefNames;
+
+HostCore& HostCore::Instance()
+{
+    static HostCore core;
+    return core;
+}
+
+void HostCore::Reset()
+{
+    simulatorVersion = 11000;
+    sdkVersion = 301;
+    hostId = kVkHostSimulator;
+    screenWidth = 1024;
+    screenHeight = 768;
+    frameTime = 0.02;
+    rendering = true;
+    createUnknownDataRefs = true;
+    aircraftFolder.clear();
+    geodesy.SetReference(30.0, 120.0, 0.0);
+    model.SetKind(FlightModel::Kind::Multirotor);
+    refs.Reset();
+    m_elapsed = 0;
+    m_frames = 0;
+    m_loops.clear();
+    m_hotKeys.clear();
+    m_draws.clear();
+    m_windows.clear();
+    m_camera = CameraControl();
+    m_pose = CameraPose();
+    m_buttonPresses.clear();
+    m_texts.clear();
+    m_boxes.clear();
+    m_graphics = GraphicsState();
+    m_createdRefs.clear();
+}
+
+void HostCore::RunFrame()
+{
+    if (m_frames == 0)
+        model.Initialise(refs, geodesy);
+    m_elapsed += frameTime;
+    ++m_frames;
+    model.Step(refs, geodesy, frameTime);
+    refs.SetScalar(N::kScreenWidth, screenWidth);
+    refs.SetScalar(N::kScreenHeight, screenHeight);
+    RunFlightLoops();
+    RunCamera();
+    Draw();
+}
+
+void HostCore::Schedule(FlightLoop& loop, float interval)
+{
+    loop.interval = interval;
+    if (interval < 0)
+        loop.due = static_cast<double>(m_frames) + std::max(1.0, static_cast<double>(-interval));
+    else
+        loop.due = m_elapsed + interval;
+}
+
+void HostCore::RunFlightLoops()
+{
+    for (FlightLoop& loop : m_loops) {
+        if (!loop.alive || loop.interval == 0)
+            continue;
+        const bool due = loop.interval < 0 ? m_frames >= loop.due : m_elapsed + 1e-9 >= loop.due;
+        if (!due)
+            continue;
+        const float since = static_cast<float>(m_elapsed - loop.lastCall);
+        loop.lastCall = m_elapsed;
+        const float next = loop.fn(since, ++loop.counter, loop.ref);
+        if (loop.alive)
+            Schedule(loop, next);
+    }
+    m_loops.remove_if([](const FlightLoop& l) { return !l.alive; });
+}
+
+void HostCore::RunCamera()
+{
+    if (!m_camera.fn) {
+        // The simulator's own view: from the aircraft, looking along its heading.
+        m_pose.x = static_cast<float>(refs.Scalar(N::kLocalX));
+        m_pose.y = static_cast<float>(refs.Scalar(N::kLocalY)) + 1.5f;
+        m_pose.z = static_cast<float>(refs.Scalar(N::kLocalZ));
+        m_pose.pitch = static_cast<float>(refs.Scalar(N::kTheta));
+        m_pose.heading = static_cast<float>(refs.Scalar(N::kPsi));
+        m_pose.roll = 0;
+        m_pose.zoom = 1;
+        return;
+    }
+    VkCameraPosition position{m_pose.x, m_pose.y, m_pose.z, m_pose.pitch, m_pose.heading, m_pose.roll, m_pose.zoom};
+    const CameraControl control = m_camera;
+    const int keep = control.fn(&position, 0, control.ref);
+    m_pose = CameraPose{position.x, position.y, position.z, position.pitch, position.heading, position.roll,
+                        position.zoom};
+    if (!keep && m_camera.fn == control.fn && m_camera.ref == control.ref)
+        m_camera = CameraControl();
+}
+
+void HostCore::Draw()
+{
+    m_texts.clear();
+    m_boxes.clear();
+    OffscreenRenderer& gl = OffscreenRenderer::Instance();
+    const bool haveGl = gl.Prepare(screenWidth, screenHeight);
+
+    std::set<int> phases{kVkPhaseTerrain, kVkPhaseWindows};
+    for (const DrawCallback& d : m_draws)
+        if (d.alive)
+            phases.insert(d.phase);
+
+    m_in2d = false;
+    if (haveGl)
+        gl.Begin3d(m_pose);
+    for (int phase : phases) {
+        if (phase >= kVkPhaseFirst2d && !m_in2d) {
+            m_in2d = true;
+            if (haveGl)
+                gl.Begin2d();
+        }
+        RunDrawPhase(phase, 1);
+        if (haveGl && phase == kVkPhaseTerrain && rendering)
+            gl.DrawGround();
+        if (phase == kVkPhaseWindows) {
+            for (HostWindow& w : m_windows)
+                if (w.alive && w.visible && w.draw)
+                    w.draw(&w, w.ref);
+        }
+        RunDrawPhase(phase, 0);
+    }
+    m_draws.remove_if([](const DrawCallback& d) { return !d.alive; });
+    m_windows.remove_if([](const HostWindow& w) { return !w.alive; });
+}
+
+void HostCore::RunDrawPhase(int phase, int before)
+{
+    for (DrawCallback& d : m_draws)
+        if (d.alive && d.phase == phase && d.before == before)
+            d.fn(phase, before, d.ref);
+}
+
+void HostCore::AddFlightLoop(VkFlightLoopFn fn, float interval, void* ref)
+{
+    if (!fn)
+        return;
+    for (FlightLoop& loop : m_loops)
+        if (loop.alive && loop.fn == fn && loop.ref == ref) {
+            Schedule(loop, interval);
+            return;
+        }
+    FlightLoop loop{fn, ref, interval, 0, m_elapsed, 0, true};
+    Schedule(loop, interval);
+    m_loops.push_back(loop);
+}
+
+void HostCore::RemoveFlightLoop(VkFlightLoopFn fn, void* ref)
+{
+    for (FlightLoop& loop : m_loops)
+        if (loop.fn == fn && loop.ref == ref)
+            loop.alive = false;
+}
+
+DataRef* HostCore::LookupDataRef(const char* name)
+{
+    if (!name)
+        return nullptr;
+    DataRef* found = refs.Find(name, false);
+    if (!found && createUnknownDataRefs) {
+        found = refs.Find(name, true);
+        if (found)
+            m_createdRefs.push_back(name);
+    }
+    return found;
+}
+
+VkHotKeyId HostCore::AddHotKey(int virtualKey, int flags, const char* description, VkHotKeyFn fn, void* ref)
+{
+    if (!fn)
+        return nullptr;
+    m_hotKeys.push_back(HotKey{virtualKey, flags, description ? description : "", fn, ref, true});
+    return &m_hotKeys.back();
+}
+
+void HostCore::RemoveHotKey(VkHotKeyId id)
+{
+    for (HotKey& key : m_hotKeys)
+        if (&key == id)
+            key.alive = false;
+}
+
+void HostCore::ButtonPress(int button) { m_buttonPresses.push_back(button); }
+
+void HostCore::ButtonRelease(int) {}
+
+void HostCore::TakeCamera(int mode, VkCameraFn fn, void* ref)
+{
+    if (!fn)
+        return;
+    m_camera.mode = mode;
+    m_camera.fn = fn;
+    m_camera.ref = ref;
+}
+
+void HostCore::ReleaseCamera() { m_camera = CameraControl(); }
+
+int HostCore::AddDrawCallback(VkDrawFn fn, int phase, int before, void* ref)
+{
+    if (!fn)
+        return 0;
+    m_draws.push_back(DrawCallback{fn, phase, before ? 1 : 0, ref, true});
+    return 1;
+}
+
+int HostCore::RemoveDrawCallback(VkDrawFn fn, int phase, int before, void* ref)
+{
+    for (DrawCallback& d : m_draws)
+        if (d.alive && d.fn == fn && d.phase == phase && d.before == (before ? 1 : 0) && d.ref == ref) {
+            d.alive = false;
+            return 1;
+        }
+    return 0;
+}
+
+void HostCore::SetGraphicsState(int fog, int textureUnits, int lighting, int alphaTesting, int alphaBlending,
+                                int depthTesting, int depthWriting)
+{
+    const int calls = m_graphics.calls + 1;
+    m_graphics = GraphicsState{fog, textureUnits, lighting, alphaTesting, alphaBlending, depthTesting, depthWriting,
+                               calls};
+    OffscreenRenderer& gl = OffscreenRenderer::Instance();
+    if (gl.Ready())
+        gl.ApplyGraphicsState(fog, textureUnits, lighting, alphaTesting, alphaBlending, depthTesting, depthWriting);
+}
+
+VkWindowId HostCore::CreateWindow(int left, int top, int right, int bottom, int visible, VkWindowDrawFn draw,
+                                  VkWindowKeyFn key, VkWindowMouseFn mouse, void* ref)
+{
+    HostWindow w;
+    w.left = left, w.top = top, w.right = right, w.bottom = bottom;
+    w.visible = visible != 0;
+    w.draw = draw, w.key = key, w.mouse = mouse, w.ref = ref;
+    m_windows.push_back(w);
+    return &m_windows.back();
+}
+
+void HostCore::DestroyWindow(VkWindowId id)
+{
+    for (HostWindow& w : m_windows)
+        if (&w == id)
+            w.alive = false;
+}
+
+void HostCore::SetWindowGeometry(VkWindowId id, int left, int top, int right, int bottom)
+{
+    for (HostWindow& w : m_windows)
+        if (&w == id && w.alive) {
+            w.left = left, w.top = top, w.right = right, w.bottom = bottom;
+        }
+}
+
+void HostCore::DrawTranslucentBox(int left, int top, int right, int bottom)
+{
+    m_boxes.push_back(DrawnBox{left, top, right, bottom});
+    OffscreenRenderer& gl = OffscreenRenderer::Instance();
+    if (gl.Ready() && rendering)
+        gl.DrawTranslucentBox(left, top, right, bottom);
+}
+
+void HostCore::DrawText(const float* rgb, int x, int y, const char* text)
+{
+    if (!rgb || !text)
+        return;
+    DrawnText t;
+    t.x = x, t.y = y;
+    t.rgb[0] = rgb[0], t.rgb[1] = rgb[1], t.rgb[2] = rgb[2];
+    t.text = text;
+    m_texts.push_back(t);
+    OffscreenRenderer& gl = OffscreenRenderer::Instance();
+    if (gl.Ready() && rendering)
+        gl.DrawText(rgb, x, y, text);
+}
+
+int HostCore::PressHotKey(int virtualKey, int flags)
+{
+    int called = 0;
+    // Copy: a handler may register or remove hot keys.
+    std::vector<HotKey> keys(m_hotKeys.begin(), m_hotKeys.end());
+    for (const HotKey& key : keys)
+        if (key.alive && key.virtualKey == virtualKey && key.flags == flags) {
+            key.fn(key.ref);
+            ++called;
+        }
+    m_hotKeys.remove_if([](const HotKey& k) { return !k.alive; });
+    return called;
+}
+
+void HostCore::ChangeView()
+{
+    if (!m_camera.fn)
+        return;
+    const CameraControl control = m_camera;
+    m_camera = CameraControl();
+    VkCameraPosition position{m_pose.x, m_pose.y, m_pose.z, m_pose.pitch, m_pose.heading, m_pose.roll, m_pose.zoom};
+    control.fn(&position, 1, control.ref);
+}
+
+int HostCore::ClickWindow(int x, int y)
+{
+    for (HostWindow& w : m_windows)
+        if (w.alive && w.visible && w.mouse && x >= w.left && x <= w.right && y <= w.top && y >= w.bottom)
+            return w.mouse(&w, x, y, 1, w.ref);
+    return 0;
+}
+
+std::vector<HostWindow> HostCore::Windows() const
+{
+    std::vector<HostWindow> all;
+    for (const HostWindow& w : m_windows)
+        if (w.alive)
+            all.push_back(w);
+    return all;
+}
+
+std::vector<std::string> HostCore::HotKeyDescriptions() const
+{
+    std::vector<std::string> all;
+    for (const HotKey& k : m_hotKeys)
+        if (k.alive)
+            all.push_back(k.description);
+    return all;
+}
+
+int HostCore::FlightLoopCount() const
+{
+    return static_cast<int>(std::count_if(m_loops.begin(), m_loops.end(), [](const FlightLoop& l) { return l.alive; }));
+}
+
+int HostCore::DrawCallbackCount() const
+{
+    return static_cast<int>(std::count_if(m_draws.begin(), m_draws.end(), [](const DrawCallback& d) { return d.alive; }));
+}
+
+} // namespace simhost

@@ -1,0 +1,397 @@
+#include "simhost/SimHost.h"
+
+#include "HostCore.h"
+#include "PluginLibrary.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace simhost {
+namespace N = DataRefNames;
+
+namespace {
+bool g_hostAlive = false;
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> PluginFilesIn(const std::string& folder, bool descend)
+{
+    std::vector<std::string> found;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return found;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = folder + "/" + name;
+        if (IsDirectory(path)) {
+            if (descend) {
+                std::vector<std::string> inner = PluginFilesIn(path, false);
+                found.insert(found.end(), inner.begin(), inner.end());
+            }
+        } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xpl") == 0) {
+            found.push_back(path);
+        }
+    }
+    closedir(dir);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string Absolute(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd))
+        return path;
+    return std::string(cwd) + "/" + path;
+}
+} // namespace
+
+struct SimHost::Impl {
+    HostCore& core = HostCore::Instance();
+    std::string simulatorFolder;
+    std::string previousDirectory;
+    std::vector<std::unique_ptr<PluginLibrary>> plugins;
+    bool started = false;
+    bool realTime = false;
+    std::string error;
+    std::chrono::steady_clock::time_point nextFrame;
+};
+
+SimHost::SimHost() : d(new Impl)
+{
+    if (g_hostAlive)
+        throw std::logic_error("simhost: only one SimHost may be alive at a time");
+    g_hostAlive = true;
+    // The plug-ins' binder opens the SDK layer by library name; having both
+    // loaded here makes it find this process's copies (the linker may have
+    // dropped the view library, which the host itself never calls).
+    for (const char* library : {"libtolvosim_core.so", "libtolvosim_view.so"})
+        if (!dlopen(library, RTLD_NOW | RTLD_GLOBAL))
+            d->error = std::string("cannot load the SDK layer: ") + dlerror();
+    d->core.Reset();
+}
+
+SimHost::~SimHost()
+{
+    Stop();
+    d->core.Reset();
+    g_hostAlive = false;
+}
+
+void SimHost::SetSimulatorFolder(const std::string& folder) { d->simulatorFolder = Absolute(folder); }
+
+void SimHost::SetVersions(int simulatorVersion, int sdkVersion, int hostId)
+{
+    d->core.simulatorVersion = simulatorVersion;
+    d->core.sdkVersion = sdkVersion;
+    d->core.hostId = hostId;
+}
+
+void SimHost::SetAircraftFolder(const std::string& folder)
+{
+    std::string path = Absolute(folder);
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    d->core.aircraftFolder = path;
+}
+
+void SimHost::SetAircraftKind(AircraftKind kind)
+{
+    d->core.model.SetKind(kind == AircraftKind::Multirotor ? FlightModel::Kind::Multirotor
+                                                           : FlightModel::Kind::CommandStore);
+}
+
+void SimHost::SetScreenSize(int width, int height)
+{
+    if (width > 0 && height > 0) {
+        d->core.screenWidth = width;
+        d->core.screenHeight = height;
+    }
+}
+
+void SimHost::SetReferencePoint(double latitude, double longitude, double elevation)
+{
+    d->core.geodesy.SetReference(latitude, longitude, elevation);
+}
+
+void SimHost::SetFrameTime(double seconds)
+{
+    if (seconds > 0)
+        d->core.frameTime = seconds;
+}
+
+void SimHost::SetRealTime(bool paced) { d->realTime = paced; }
+
+void SimHost::SetRendering(bool on) { d->core.rendering = on; }
+
+void SimHost::SetCreateUnknownDataRefs(bool on) { d->core.createUnknownDataRefs = on; }
+
+bool SimHost::AddPlugin(const std::string& path)
+{
+    if (access(path.c_str(), R_OK) != 0) {
+        d->error = "no plug-in file " + path;
+        return false;
+    }
+    d->plugins.push_back(std::make_unique<PluginLibrary>(Absolute(path)));
+    return true;
+}
+
+int SimHost::AddPluginsFromFolder()
+{
+    const std::string folder = (d->simulatorFolder.empty() ? std::string(".") : d->simulatorFolder) + "/Resources/plugins";
+    int added = 0;
+    for (const std::string& path : PluginFilesIn(folder, true))
+        added += AddPlugin(path) ? 1 : 0;
+    return added;
+}
+
+bool SimHost::Start()
+{
+    if (d->started)
+        return true;
+    d->error.clear();
+    char cwd[4096];
+    d->previousDirectory = getcwd(cwd, sizeof cwd) ? cwd : "";
+    if (!d->simulatorFolder.empty() && chdir(d->simulatorFolder.c_str()) != 0) {
+        d->error = "cannot enter simulator folder " + d->simulatorFolder;
+        return false;
+    }
+    d->started = true;
+    d->nextFrame = std::chrono::steady_clock::now();
+    bool ok = true;
+    for (auto& plugin : d->plugins) {
+        std::string error;
+        if (!plugin->Load(&error)) {
+            d->error = error;
+            ok = false;
+            continue;
+        }
+        if (plugin->Start() == 0) {
+            d->error = "XPluginStart of " + plugin->Path() + " returned 0";
+            ok = false;
+            continue;
+        }
+        plugin->Enable();
+    }
+    return ok;
+}
+
+void SimHost::Stop()
+{
+    if (!d->started)
+        return;
+    for (auto it = d->plugins.rbegin(); it != d->plugins.rend(); ++it)
+        (*it)->Stop();
+    for (auto it = d->plugins.rbegin(); it != d->plugins.rend(); ++it)
+        (*it)->Unload();
+    if (!d->previousDirectory.empty() && chdir(d->previousDirectory.c_str()) != 0)
+        d->error = "cannot return to " + d->previousDirectory;
+    d->started = false;
+}
+
+bool SimHost::Started() const { return d->started; }
+
+std::string SimHost::LastError() const { return d->error; }
+
+void SimHost::Step(int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        if (d->realTime) {
+            d->nextFrame += std::chrono::microseconds(static_cast<long>(d->core.frameTime * 1e6));
+            std::this_thread::sleep_until(d->nextFrame);
+        }
+        d->core.RunFrame();
+    }
+}
+
+void SimHost::RunFor(double simulatedSeconds)
+{
+    Step(static_cast<int>(std::ceil(simulatedSeconds / d->core.frameTime - 1e-9)));
+}
+
+double SimHost::ElapsedTime() const { return d->core.Elapsed(); }
+
+long SimHost::Frames() const { return d->core.Frames(); }
+
+bool SimHost::HasDataRef(const std::string& name) const { return d->core.refs.Find(name, false) != nullptr; }
+
+double SimHost::Get(const std::string& name) const
+{
+    const DataRef* ref = d->core.refs.Find(name, false);
+    if (!ref)
+        return 0.0;
+    if (ref->kind == N::Kind::FloatArray)
+        return ref->array.empty() ? 0.0 : ref->array[0];
+    return ref->scalar;
+}
+
+void SimHost::Set(const std::string& name, double value)
+{
+    DataRef* ref = d->core.refs.Find(name, true);
+    if (ref->kind == N::Kind::FloatArray) {
+        if (!ref->array.empty())
+            ref->array[0] = static_cast<float>(value);
+    } else {
+        ref->scalar = ref->kind == N::Kind::Int ? std::trunc(value) : value;
+    }
+}
+
+std::vector<float> SimHost::GetArray(const std::string& name) const
+{
+    const DataRef* ref = d->core.refs.Find(name, false);
+    return ref ? ref->array : std::vector<float>();
+}
+
+void SimHost::SetArray(const std::string& name, const std::vector<float>& values, int offset)
+{
+    d->core.refs.Find(name, true)->SetArray(values.data(), offset, static_cast<int>(values.size()));
+}
+
+std::vector<std::string> SimHost::CreatedDataRefs() const { return d->core.CreatedDataRefs(); }
+
+void SimHost::PlaceAircraft(double x, double y, double z, double pitch, double roll, double heading)
+{
+    DataRefStore& refs = d->core.refs;
+    refs.SetScalar(N::kLocalX, x);
+    refs.SetScalar(N::kLocalY, y);
+    refs.SetScalar(N::kLocalZ, z);
+    for (const char* name : {N::kVelX, N::kVelY, N::kVelZ, N::kAccX, N::kAccY, N::kAccZ, N::kP, N::kQ, N::kR})
+        refs.SetScalar(name, 0.0);
+    const double k = 3.14159265358979323846 / 360.0;  // half angles
+    const double cp = std::cos(pitch * k), sp = std::sin(pitch * k);
+    const double cr = std::cos(roll * k), sr = std::sin(roll * k);
+    const double ch = std::cos(heading * k), sh = std::sin(heading * k);
+    const float q[4] = {static_cast<float>(ch * cp * cr + sh * sp * sr), static_cast<float>(ch * cp * sr - sh * sp * cr),
+                        static_cast<float>(ch * sp * cr + sh * cp * sr), static_cast<float>(sh * cp * cr - ch * sp * sr)};
+    refs.Find(N::kQuaternion, false)->SetArray(q, 0, 4);
+    refs.SetScalar(N::kTheta, pitch);
+    refs.SetScalar(N::kPhi, roll);
+    refs.SetScalar(N::kPsi, heading);
+}
+
+double SimHost::HoverRotorSpeed() const { return d->core.model.HoverSpeed(); }
+
+int SimHost::PressHotKey(int virtualKey, int flags) { return d->core.PressHotKey(virtualKey, flags); }
+
+std::vector<std::string> SimHost::HotKeys() const { return d->core.HotKeyDescriptions(); }
+
+std::vector<int> SimHost::ButtonPresses() const { return d->core.ButtonPresses(); }
+
+void SimHost::ChangeView() { d->core.ChangeView(); }
+
+int SimHost::ClickWindow(int x, int y) { return d->core.ClickWindow(x, y); }
+
+CameraView SimHost::Camera() const
+{
+    const CameraPose& p = d->core.Camera();
+    CameraView view;
+    view.controlled = d->core.CameraControlled();
+    view.x = p.x, view.y = p.y, view.z = p.z;
+    view.pitch = p.pitch, view.heading = p.heading, view.roll = p.roll, view.zoom = p.zoom;
+    return view;
+}
+
+std::vector<TextLine> SimHost::WindowTexts() const
+{
+    std::vector<TextLine> lines;
+    for (const DrawnText& t : d->core.Texts()) {
+        TextLine line;
+        line.x = t.x, line.y = t.y;
+        std::copy(t.rgb, t.rgb + 3, line.rgb);
+        line.text = t.text;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string SimHost::WindowText() const
+{
+    std::string all;
+    for (const DrawnText& t : d->core.Texts()) {
+        if (!all.empty())
+            all += '\n';
+        all += t.text;
+    }
+    return all;
+}
+
+int SimHost::TranslucentBoxesDrawn() const { return static_cast<int>(d->core.Boxes().size()); }
+
+std::vector<WindowView> SimHost::Windows() const
+{
+    std::vector<WindowView> all;
+    for (const HostWindow& w : d->core.Windows()) {
+        WindowView v;
+        v.left = w.left, v.top = w.top, v.right = w.right, v.bottom = w.bottom, v.visible = w.visible;
+        all.push_back(v);
+    }
+    return all;
+}
+
+GraphicsStateView SimHost::LastGraphicsState() const
+{
+    const GraphicsState& g = d->core.LastGraphicsState();
+    GraphicsStateView v;
+    v.fog = g.fog, v.textureUnits = g.textureUnits, v.lighting = g.lighting, v.alphaTesting = g.alphaTesting;
+    v.alphaBlending = g.alphaBlending, v.depthTesting = g.depthTesting, v.depthWriting = g.depthWriting;
+    v.calls = g.calls;
+    return v;
+}
+
+int SimHost::FlightLoops() const { return d->core.FlightLoopCount(); }
+
+int SimHost::DrawCallbacks() const { return d->core.DrawCallbackCount(); }
+
+std::vector<PluginView> SimHost::Plugins() const
+{
+    std::vector<PluginView> all;
+    for (const auto& p : d->plugins) {
+        PluginView v;
+        v.path = p->Path(), v.name = p->Name(), v.signature = p->Signature(), v.description = p->Description();
+        v.started = p->Started();
+        all.push_back(v);
+    }
+    return all;
+}
+
+bool SimHost::SaveFramePng(const std::string& path) const
+{
+    return OffscreenRenderer::Instance().SavePng(Absolute(path));
+}
+
+std::vector<uint8_t> SimHost::FramePixels(int* width, int* height) const
+{
+    OffscreenRenderer& gl = OffscreenRenderer::Instance();
+    if (width)
+        *width = gl.Width();
+    if (height)
+        *height = gl.Height();
+    return gl.ReadPixels();
+}
+
+bool SimHost::ProjectToPixel(double x, double y, double z, double* px, double* py) const
+{
+    OffscreenRenderer& gl = OffscreenRenderer::Instance();
+    if (!gl.Ready()) {
+        // Before the first frame the projection uses the configured screen.
+        return false;
+    }
+    return gl.Project(d->core.Camera(), x, y, z, px, py);
+}
+
+} // namespace simhost
