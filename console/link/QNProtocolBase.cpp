@@ -109,7 +109,9 @@ void QNProtocolBase::feed(const uchar *data, unsigned len)
         if (frameLength > kMaxLength) {
             discardFront(2);
             resetFrame();
-            return;
+            if (held <= 1)
+                return;
+            continue;
         }
         const unsigned n = static_cast<unsigned>(frameSize(frameLength));
         if (held < n)
@@ -117,11 +119,14 @@ void QNProtocolBase::feed(const uchar *data, unsigned len)
 
         if (!checkFrame(buffer, static_cast<uchar>(n))) {
             // Only the sync word goes, so a frame inside the rejected bytes
-            // is still found when the next input arrives.
+            // is still found. The rest is searched at once: left for the next
+            // read it could overflow the buffer and lose the frames behind it.
             deliver(false, n);
             discardFront(2);
             resetFrame();
-            return;
+            if (held <= 1)
+                return;
+            continue;
         }
         deliver(true, n);
         discardFront(n);

@@ -133,30 +133,43 @@ TEST_F(ParserFixture, GarbageAndFrameFedBytewiseIsDelivered)
     EXPECT_EQ(rec.got[1].frame, kEmpty);
 }
 
-TEST_F(ParserFixture, BadCrcIsReportedAndInnerFrameFoundOnNextInput)
+TEST_F(ParserFixture, BadCrcIsReportedAndInnerFrameStillFound)
 {
     // Outer frame: L = 8 (inner frame) + 2 filler + 2 CRC, with a wrong CRC.
     const Bytes outer = concat({{0xAB, 0x0E, 0x0C}, kOneItem, {0x55, 0x66}, {0x00, 0x00}});
     feed(outer);
-    ASSERT_EQ(rec.got.size(), 1u);
+    ASSERT_EQ(rec.got.size(), 2u);
     EXPECT_FALSE(rec.got[0].valid);
     EXPECT_EQ(rec.got[0].frame, outer);
-
-    feed({0x00});
-    ASSERT_EQ(rec.got.size(), 2u);
     EXPECT_TRUE(rec.got[1].valid);
     EXPECT_EQ(rec.got[1].frame, kOneItem);
 }
 
 TEST_F(ParserFixture, LengthAbove252DropsSyncWordSilently)
 {
-    feed({0xAB, 0x0E, 0xFD, 0x01, 0x02});
-    EXPECT_TRUE(rec.got.empty());
-    EXPECT_FALSE(parser.isSynchronised());
-    feed(kOneItem);
+    feed(concat({{0xAB, 0x0E, 0xFD, 0x01, 0x02}, kOneItem}));
     ASSERT_EQ(rec.got.size(), 1u);
     EXPECT_TRUE(rec.got[0].valid);
     EXPECT_EQ(rec.got[0].frame, kOneItem);
+    feed({0xAB, 0x0E, 0xFD});
+    EXPECT_EQ(rec.got.size(), 1u);
+    EXPECT_FALSE(parser.isSynchronised());
+}
+
+// A rejected frame must not leave so much held that the next 256-byte read
+// overflows the buffer and the frames in it are lost.
+TEST_F(ParserFixture, RejectedLongFrameDoesNotCostTheFramesBehindIt)
+{
+    Bytes stream = {0xAB, 0x0E, 250};
+    stream.resize(3 + 250, 0x00);  // a long frame with a wrong CRC
+    for (int i = 0; i < 60; ++i)
+        stream = concat({stream, kOneItem});
+    for (size_t at = 0; at < stream.size(); at += 256)
+        parser.feed(stream.data() + at, static_cast<unsigned>(std::min<size_t>(256, stream.size() - at)));
+    ASSERT_EQ(rec.got.size(), 61u);
+    EXPECT_FALSE(rec.got[0].valid);
+    for (size_t i = 1; i < rec.got.size(); ++i)
+        EXPECT_EQ(rec.got[i].frame, kOneItem);
 }
 
 TEST_F(ParserFixture, NoiseLeavesExactlyOneByteHeld)
@@ -194,18 +207,20 @@ TEST_F(ParserFixture, LengthsOutsideOneTo512AreIgnored)
 
 TEST_F(ParserFixture, InputBeyond512HeldBytesIsCutOff)
 {
-    // A frame of the largest length waits for its bytes; 600 filler bytes
-    // only fill the buffer, and the frame is then rejected by its CRC.
-    Bytes head = {0xAB, 0x0E, 252};
-    feed(head);
-    Bytes filler(256, 0x00);
-    feed(filler);
-    feed(filler);
-    feed(filler);
-    EXPECT_LE(parser.heldBytes(), QNProtocolBase::kBufferSize);
+    // 3 bytes held plus 511 new ones: the last two bytes do not fit, so the
+    // frame at the end of the input loses its CRC.
+    feed({0xAB, 0x0E, 252});
+    Bytes input(503, 0x00);
+    input = concat({input, kOneItem});
+    ASSERT_EQ(input.size(), 511u);
+    feed(input);
     ASSERT_EQ(rec.got.size(), 1u);
     EXPECT_FALSE(rec.got[0].valid);
     EXPECT_EQ(rec.got[0].frame.size(), 255u);
+    EXPECT_EQ(parser.heldBytes(), 6u);  // AB 0E 05 11 01 01, waiting for its CRC
+    feed({0x00, 0x00});
+    EXPECT_EQ(rec.got.size(), 2u);
+    EXPECT_FALSE(rec.got[1].valid);
 }
 
 TEST(Parser, WorksWithoutListenerAndAfterOneIsSet)

@@ -96,4 +96,23 @@ TEST(ParserRandom, EveryFrameBetweenGarbageIsDeliveredInAnyChunking)
     }
 }
 
+// Garbage that may hold sync words, read 256 bytes at a time as the serial
+// transport does: false frames are rejected, and no real frame is lost.
+TEST(ParserRandom, FalseSyncWordsInGarbageCostNoFrameAt256ByteReads)
+{
+    std::mt19937 rng(4242);
+    const GeneratedStream s = generateFrameStream(rng, 5000, 16, true);
+    QNProtocolBase parser;
+    Collector out;
+    parser.setListener(&out);
+    for (size_t at = 0; at < s.bytes.size(); at += 256)
+        parser.feed(s.bytes.data() + at, static_cast<unsigned>(std::min<size_t>(256, s.bytes.size() - at)));
+    std::vector<std::vector<uchar>> valid;
+    QNProtocolBase check;
+    for (const auto &f : out.frames)
+        if (check.checkFrame(f.data(), static_cast<uchar>(f.size())))
+            valid.push_back(f);
+    EXPECT_EQ(valid, s.frames);
+}
+
 } // namespace
