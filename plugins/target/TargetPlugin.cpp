@@ -45,7 +45,9 @@ void CopyText(char* out, const char* text) {
 
 TargetPlugin::TargetPlugin() : motion_(geo_) {}
 
-TargetPlugin::~TargetPlugin() = default;
+TargetPlugin::~TargetPlugin() {
+    if (endpoint_) Stop();
+}
 
 int TargetPlugin::Start(char* name, char* signature, char* description) {
     CopyText(name, kName);
