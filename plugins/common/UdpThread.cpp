@@ -105,6 +105,12 @@ int UdpThread::Start()
         return result;
     result = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_JOINABLE);
     if (result == 0) {
+        // A restart opens a new socket: the one of the previous run goes now,
+        // while no thread uses it.
+        const int previous = m_fdUdp.exchange(0);
+        if (HasSocket(previous))
+            close(previous);
+        boundPort.store(0);
         // Set before the thread exists so that the loop's first test sees it.
         running.store(true);
         result = pthread_create(&thread, &attributes, &UdpThread::ThreadEntry, this);

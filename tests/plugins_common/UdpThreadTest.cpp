@@ -1,0 +1,282 @@
+#include "MakeAddress.h"
+#include "UdpThread.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <dirent.h>
+#include <mutex>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Receive handlers are plain functions, so the datagrams land in a global.
+std::mutex g_mutex;
+std::vector<std::string> g_received;
+std::atomic<int> g_handlerCalls{0};
+
+void Record(const unsigned char* data, int32_t length)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_received.emplace_back(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
+    ++g_handlerCalls;
+}
+
+std::vector<std::string> Received()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_received;
+}
+
+template <typename Pred>
+bool WaitFor(Pred pred, std::chrono::milliseconds limit = 2000ms)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (pred())
+            return true;
+        std::this_thread::sleep_for(2ms);
+    }
+    return pred();
+}
+
+// A plain socket on an ephemeral loopback port, for sending to and receiving from an endpoint.
+class Peer {
+public:
+    Peer()
+    {
+        m_fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a = MakeAddress("127.0.0.1", 0);
+        bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        timeval tv{1, 0};
+        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    }
+    ~Peer() { close(m_fd); }
+    uint16_t Port() const { return m_port; }
+    int Fd() const { return m_fd; }
+    void SendTo(uint16_t port, const std::string& data)
+    {
+        const sockaddr_in to = MakeAddress("127.0.0.1", port);
+        sendto(m_fd, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+    std::string Receive()
+    {
+        char buffer[2048];
+        const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
+        return n < 0 ? std::string("<none>") : std::string(buffer, static_cast<size_t>(n));
+    }
+
+private:
+    int m_fd;
+    uint16_t m_port = 0;
+};
+
+int ThreadCount()
+{
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* e = readdir(dir))
+            count += e->d_name[0] != '.';
+        closedir(dir);
+    }
+    return count;
+}
+
+class UdpThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_received.clear();
+        g_handlerCalls = 0;
+    }
+
+    // Started endpoint on an ephemeral port, bound and receiving.
+    void StartEndpoint(UdpThread& endpoint)
+    {
+        endpoint.SetLocal("0", 0);
+        endpoint.SetReceiveHandler(&Record);
+        ASSERT_EQ(endpoint.Start(), 0);
+        ASSERT_TRUE(WaitFor([&] { return endpoint.BoundPort() != 0; }));
+    }
+};
+
+TEST_F(UdpThreadTest, StartAndStopAreIdempotent)
+{
+    UdpThread endpoint;
+    const int before = ThreadCount();
+    StartEndpoint(endpoint);
+    EXPECT_EQ(endpoint.Start(), 0);
+    EXPECT_EQ(ThreadCount(), before + 1);
+    Peer peer;
+    peer.SendTo(endpoint.BoundPort(), "one");
+    ASSERT_TRUE(WaitFor([] { return g_handlerCalls.load() == 1; }));
+    EXPECT_EQ(endpoint.Stop(), 0);
+    EXPECT_EQ(endpoint.Stop(), 0);
+    EXPECT_FALSE(endpoint.IsRunning());
+    EXPECT_EQ(ThreadCount(), before);
+}
+
+TEST_F(UdpThreadTest, SendsAreRefusedWhileNotRunning)
+{
+    Peer peer;
+    UdpThread endpoint;
+    const sockaddr_in to = MakeAddress("127.0.0.1", peer.Port());
+    EXPECT_EQ(endpoint.SendTo(to, "x", 1), -1);
+    StartEndpoint(endpoint);
+    EXPECT_EQ(endpoint.SendTo(to, "hello", 5), 5);
+    EXPECT_EQ(peer.Receive(), "hello");
+    endpoint.SetRemote(to);
+    EXPECT_EQ(endpoint.Send("via remote", 10), 0);
+    EXPECT_EQ(peer.Receive(), "via remote");
+    endpoint.Stop();
+    EXPECT_EQ(endpoint.SendTo(to, "x", 1), -1);
+}
+
+TEST_F(UdpThreadTest, DatagramOfCapacityIsWholeLongerOneDroppedNextDelivered)
+{
+    UdpThread endpoint;
+    StartEndpoint(endpoint);
+    Peer peer;
+    const std::string exact(256, 'a'), longer(257, 'b'), empty;
+    peer.SendTo(endpoint.BoundPort(), exact);
+    peer.SendTo(endpoint.BoundPort(), longer);
+    peer.SendTo(endpoint.BoundPort(), empty);
+    peer.SendTo(endpoint.BoundPort(), "next");
+    ASSERT_TRUE(WaitFor([] { return g_handlerCalls.load() >= 2; }));
+    std::this_thread::sleep_for(50ms);
+    endpoint.Stop();
+    const std::vector<std::string> got = Received();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], exact);
+    EXPECT_EQ(got[1], "next");
+}
+
+TEST_F(UdpThreadTest, LargerReceiveBufferTakesLongerDatagrams)
+{
+    UdpThread endpoint;
+    endpoint.ResizeReceiveBuffer(1024);
+    StartEndpoint(endpoint);
+    Peer peer;
+    peer.SendTo(endpoint.BoundPort(), std::string(1000, 'c'));
+    ASSERT_TRUE(WaitFor([] { return g_handlerCalls.load() == 1; }));
+    endpoint.Stop();
+    EXPECT_EQ(Received()[0].size(), 1000u);
+}
+
+TEST_F(UdpThreadTest, PortInUsePrintsBindErrorOnceAndStillSends)
+{
+    Peer occupant;
+    Peer listener;
+    UdpThread endpoint;
+    endpoint.SetLocal("0", occupant.Port());
+    endpoint.SetReceiveHandler(&Record);
+    endpoint.SetVerbose(true);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(endpoint.Start(), 0);
+    const sockaddr_in to = MakeAddress("127.0.0.1", listener.Port());
+    // The socket exists once the thread has tried to bind; until then sends fail.
+    ASSERT_TRUE(WaitFor([&] { return endpoint.SendTo(to, "out", 3) == 3; }));
+    occupant.SendTo(occupant.Port(), "never delivered");
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(endpoint.IsRunning());
+    endpoint.Stop();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(listener.Receive(), "out");
+    EXPECT_EQ(g_handlerCalls.load(), 0);
+    size_t count = 0;
+    for (size_t p = out.find("\n Error:bind UDP"); p != std::string::npos; p = out.find("\n Error:bind UDP", p + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << out;
+}
+
+TEST_F(UdpThreadTest, UnresolvableLocalHostIsReported)
+{
+    UdpThread endpoint;
+    endpoint.SetLocal("no-such-host.invalid", 0);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(endpoint.Start(), 0);
+    std::this_thread::sleep_for(300ms);
+    endpoint.Stop();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("\n Error:gethostbyname UDP"), std::string::npos);
+    EXPECT_EQ(endpoint.SendTo(MakeAddress("127.0.0.1", 9), "x", 1), -1);
+}
+
+TEST_F(UdpThreadTest, GroupOutsideClassDIsRefusedAndUnicastWorks)
+{
+    UdpThread endpoint;
+    endpoint.SetGroup("10.1.2.3");
+    StartEndpoint(endpoint);
+    EXPECT_EQ(endpoint.JoinGroup(), -2);
+    endpoint.SetGroup("0");
+    EXPECT_EQ(endpoint.JoinGroup(), -1);
+    endpoint.SetGroup("240.0.0.1");
+    EXPECT_EQ(endpoint.JoinGroup(), -2);
+    Peer peer;
+    peer.SendTo(endpoint.BoundPort(), "unicast");
+    ASSERT_TRUE(WaitFor([] { return g_handlerCalls.load() == 1; }));
+    EXPECT_EQ(endpoint.SetMulticastLoop(false), 0);
+    EXPECT_EQ(endpoint.SetMulticastInterface(0x7F000001u), 0);
+    endpoint.Stop();
+}
+
+std::atomic<bool> g_slowDone{false};
+void SlowHandler(const unsigned char*, int32_t)
+{
+    std::this_thread::sleep_for(150ms);
+    g_slowDone = true;
+}
+
+TEST_F(UdpThreadTest, StopWaitsForTheHandlerInProgress)
+{
+    UdpThread endpoint;
+    endpoint.SetLocal("0", 0);
+    endpoint.SetReceiveHandler(&SlowHandler);
+    ASSERT_EQ(endpoint.Start(), 0);
+    ASSERT_TRUE(WaitFor([&] { return endpoint.BoundPort() != 0; }));
+    Peer peer;
+    peer.SendTo(endpoint.BoundPort(), "slow");
+    std::this_thread::sleep_for(40ms);
+    endpoint.Stop();
+    EXPECT_TRUE(g_slowDone.load());
+}
+
+TEST_F(UdpThreadTest, DestructorReportsTheClosedSocket)
+{
+    testing::internal::CaptureStdout();
+    {
+        UdpThread endpoint;
+        endpoint.SetVerbose(true);
+        StartEndpoint(endpoint);
+        endpoint.Stop();
+    }
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Close m_fdUdp:"), std::string::npos);
+}
+
+TEST_F(UdpThreadTest, RestartsAfterStop)
+{
+    UdpThread endpoint;
+    StartEndpoint(endpoint);
+    endpoint.Stop();
+    endpoint.SetLocal("0", 0);
+    ASSERT_EQ(endpoint.Start(), 0);
+    Peer peer;
+    ASSERT_TRUE(WaitFor([&] { return endpoint.BoundPort() != 0; }));
+    peer.SendTo(endpoint.BoundPort(), "again");
+    EXPECT_TRUE(WaitFor([] { return g_handlerCalls.load() == 1; }));
+    endpoint.Stop();
+}
+
+} // namespace
