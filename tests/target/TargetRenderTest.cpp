@@ -182,3 +182,42 @@ TEST_F(TargetRenderTest, DispModeZeroDrawsNothingButStillReports) {
     EXPECT_EQ(3u, reports.size());
     EXPECT_EQ(0, Frame("mode0_shown_later").count);
 }
+
+TEST_F(TargetRenderTest, MissingModelOrMaterialLeavesTheTargetUndrawnWithOneLine) {
+    for (const char* lost : {"Tank0.obj", "Tank0.mtl"}) {
+        SCOPED_TRACE(lost);
+        std::filesystem::remove(dir_ / "Data" / lost);
+        testing::internal::CaptureStderr();
+        StartScene(3, 10);
+        PlaceAt(90);
+        Send(EncodeShow(1));
+        gcs_.Drain(5);
+        const Box none = Frame(std::string("model_missing_") + lost);
+        const auto reports = Step(20);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(0, none.count);
+        EXPECT_EQ(2u, reports.size());
+        EXPECT_NE(std::string::npos, err.find(lost)) << err;
+        EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << err;
+        host_.reset();
+        std::filesystem::copy_file(std::string(TARGET_DATA_DIR) + "/" + lost, dir_ / "Data" / lost);
+    }
+}
+
+TEST_F(TargetRenderTest, MissingTextureDrawsThePlainSquare) {
+    std::filesystem::remove(dir_ / "Data" / "rodeda.bmp");
+    testing::internal::CaptureStderr();
+    StartScene(1, 10);
+    PlaceAt(90);
+    Send(EncodeShow(1));
+    const Box plain = Frame("square_untextured");
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    double lx, ly, rx, ry;
+    Project(90, -5, 0, &lx, &ly);
+    Project(90, 5, 0, &rx, &ry);
+    EXPECT_NEAR(rx - lx, plain.Width(), 2.5);
+    // One colour throughout: no roundel.
+    const uint8_t* centre = Pixel(int(plain.CentreX()), int(plain.CentreY()));
+    const uint8_t* corner = Pixel(plain.left + 3, plain.top + 3);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(int(centre[c]), int(corner[c]), 3);
+}
