@@ -1,0 +1,191 @@
+#include "AutoOpenSerialPort.h"
+
+#include "FrameCodec.h"
+#include "FrameWire.h"
+#include "SerialPortCatalogue.h"
+#include "VkShellInstance.h"
+
+#include <QMetaType>
+#include <QSerialPort>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcAutoOpen, "tolvo.link.autoopen")
+
+namespace {
+
+// The FCS's frames are long and start with its command item; the gimbal
+// line's are short; the tracker board sends 8-byte frames with a byte sum.
+constexpr int kGimbalLineMaxLength = 60;
+constexpr uchar kFcsFirstItem = 0xC0;
+constexpr uchar kTrackerStart = 0xBB;
+constexpr int kTrackerFrameSize = 8;
+
+} // namespace
+
+AutoOpenSerialPort::AutoOpenSerialPort(QObject *parent)
+    : AutoOpenSerialPort(&SystemSerialPortCatalogue::instance(), VkShellInstance::instance().gimbalSupport,
+                         static_cast<int>(VkShellInstance::instance().requiredDevices.load()), parent)
+{
+}
+
+AutoOpenSerialPort::AutoOpenSerialPort(const SerialPortCatalogue *c, bool gimbal, int required, QObject *parent)
+    : QObject(parent)
+    , gimbalSupport(gimbal)
+    , requiredDevices(required)
+    , catalogue(c)
+{
+    qRegisterMetaType<tdu4>("tdu4");
+}
+
+AutoOpenSerialPort::~AutoOpenSerialPort()
+{
+    if (port && port->isOpen())
+        port->close();
+}
+
+int AutoOpenSerialPort::start()
+{
+    candidates.clear();
+    const QList<SerialPortEntry> ports = catalogue ? catalogue->availablePorts() : QList<SerialPortEntry>();
+    for (const SerialPortEntry &p : ports) {
+        if (p.hasVendorIdentifier && p.hasProductIdentifier) {
+            qCDebug(lcAutoOpen) << p.portName;
+            candidates.append(p.portName);
+        }
+    }
+    if (candidates.isEmpty()) {
+        qCDebug(lcAutoOpen) << "未检测到可用串口";
+        portIndex = -1;
+        return 1;
+    }
+
+    tickCount = 0;
+    portIndex = 0;
+    received.clear();
+    baudIndex = 0;
+    foundMask = 0;
+    baudRate = baudRates.first();
+    claimed.clear();
+
+    if (!port) {
+        port = new QSerialPort(this);
+        port->setFlowControl(QSerialPort::NoFlowControl);
+        port->setParity(QSerialPort::NoParity);
+        port->setDataBits(QSerialPort::Data8);
+        port->setStopBits(QSerialPort::OneStop);
+        connect(port, SIGNAL(readyRead()), this, SLOT(onReadyRead()));
+    }
+    if (port->isOpen())
+        port->close();
+    port->setBaudRate(baudRate, QSerialPort::AllDirections);
+    currentPort = candidates.first();
+
+    if (!timer) {
+        timer = new QTimer(this);
+        connect(timer, SIGNAL(timeout()), this, SLOT(onTimeout()));
+    }
+    timer->start(kTickMs);
+    return 0;
+}
+
+void AutoOpenSerialPort::onReadyRead()
+{
+    const qint64 n = port->read(readBuffer, kReadChunk);
+    if (n > 0)
+        received.append(readBuffer, static_cast<int>(n));
+}
+
+void AutoOpenSerialPort::onTimeout()
+{
+    ++tickCount;
+    timer->stop();
+    scan();
+    timer->start(kTickMs);
+    received.clear();
+    if (port->isOpen())
+        port->close();
+    emit autoOpenProgress(static_cast<float>(tickCount / 33.0), kTickMs);
+
+    if (foundMask == static_cast<tdu4>(requiredDevices) || tickCount > kMaxTicks) {
+        finish();
+        return;
+    }
+    if (portIndex < candidates.size()) {
+        currentPort = candidates.at(portIndex);
+        ++portIndex;
+        if (claimed.contains(currentPort))
+            return;
+        port->setPortName(currentPort);
+        if (!port->open(QIODevice::ReadOnly))
+            qCDebug(lcAutoOpen) << "cannot open" << currentPort << port->errorString();
+        return;
+    }
+    if (baudIndex < baudRates.size()) {
+        baudRate = baudRates.at(baudIndex);
+        port->setBaudRate(baudRate, QSerialPort::AllDirections);
+        ++baudIndex;
+        portIndex = 0;
+        currentPort = candidates.first();
+        return;
+    }
+    finish();
+}
+
+void AutoOpenSerialPort::scan()
+{
+    const uchar *b = reinterpret_cast<const uchar *>(received.constData());
+    const int n = received.size();
+    for (int i = 0; i + 1 < n; ++i) {
+        if (b[i] == FrameWire::kSync1 && b[i + 1] == FrameWire::kSync2 && i + 2 < n) {
+            const int length = b[i + FrameWire::kLengthOffset];
+            if (i + 2 + length >= n)
+                continue;
+            // A length above the largest frame cannot carry a valid CRC.
+            if (length > FrameWire::kMaxLength || length < FrameWire::kCrcSize)
+                continue;
+            const int covered = length + 1;
+            if (le::readU16(b + i + covered) != crc16(b + i, static_cast<uchar>(covered)))
+                continue;
+            if (length <= kGimbalLineMaxLength) {
+                if (gimbalSupport)
+                    announce(DeviceType::kGimbalLine);
+                return;
+            }
+            if (i + 3 < n) {
+                if (b[i + FrameWire::kItemsOffset] == kFcsFirstItem)
+                    announce(DeviceType::kFcs);
+                return;
+            }
+            continue;
+        }
+        if (gimbalSupport && b[i] == kTrackerStart && i + 7 < n) {
+            unsigned sum = 0;
+            for (int k = 0; k < kTrackerFrameSize - 1; ++k)
+                sum += b[i + k];
+            if ((sum & 0xFF) == b[i + kTrackerFrameSize - 1]) {
+                announce(DeviceType::kTracker);
+                return;
+            }
+        }
+    }
+}
+
+void AutoOpenSerialPort::announce(int type)
+{
+    if (port->isOpen())
+        port->close();
+    qCDebug(lcAutoOpen) << "device" << type << "on" << currentPort << "at" << baudRate;
+    emit openSerialPort(type, currentPort, baudRate);
+    foundMask |= DeviceType::bitOf(type);
+    claimed.append(currentPort);
+}
+
+void AutoOpenSerialPort::finish()
+{
+    if (port->isOpen())
+        port->close();
+    timer->stop();
+    emit autoOpenProgress(1.0f, static_cast<int>((1.0f - finishFactor) * kFirstFinishAnimationMs));
+    finishFactor = 1.0f;
+    emit openSerialPort(foundMask);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "OpenListener.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class FrameQueue;
+class PortHandler;
+class QThread;
+class UdpHandler;
+
+// Which handler classes a link uses.
+enum class LinkKind { Plain, Gimbal, Tracker };
+
+// One relay: pairs a serial handler with a UDP handler, owns the two queues
+// between them, reports the open results to its owner and tears either side
+// down. Lives on the user-interface thread.
+class ConnectHelper : public QObject
+{
+    Q_OBJECT
+
+public:
+    using PortHandlerFactory = std::function<PortHandler *()>;
+    using UdpHandlerFactory = std::function<UdpHandler *()>;
+
+    explicit ConnectHelper(OpenListener *listener, QObject *parent = nullptr);
+    ~ConnectHelper() override;
+
+    void openSerial(const QString &portName, int baudRate);
+    void openGimbalSerial(const QString &portName, int baudRate);
+    void openTrackerSerial(const QString &portName, int baudRate);
+
+    void openUdp(const QString &remoteIp, const QString &localPort, const QString &remotePort);
+    void openGimbalUdp(const QString &remoteIp, const QString &localPort, const QString &remotePort);
+    void openTrackerUdp(const QString &remoteIp, const QString &localPort, const QString &remotePort);
+
+    // Close one side on its own thread and forget its handler; the next
+    // open creates a new one. Both queues are released.
+    void disconnectSerial();
+    void disconnectUdp();
+
+    // Take-and-reset counters; 0 without a handler.
+    int serialFrameCount();
+    int udpDatagramCount();
+
+    int baudRate() const;
+    QString portName() const;
+
+    PortHandler *serialHandler() const { return portHandler; }
+    UdpHandler *datagramHandler() const { return udpHandler; }
+
+    // Process-wide: the handler classes created for the gimbal and tracker
+    // links. Unset, every kind gets the plain handler.
+    static void setPortHandlerFactory(LinkKind kind, PortHandlerFactory factory);
+    static void setUdpHandlerFactory(LinkKind kind, UdpHandlerFactory factory);
+
+public slots:
+    void onOpenPortResult(bool result);
+    void onOpenUdpResult(bool result);
+
+signals:
+    void closeUdp();
+    void closePortConnect();
+
+protected:
+    virtual PortHandler *createPortHandler(LinkKind kind);
+    virtual UdpHandler *createUdpHandler(LinkKind kind);
+
+private:
+    struct Retired
+    {
+        QObject *handler;
+        QThread *thread;
+    };
+
+    void openSerialAs(LinkKind kind, const QString &portName, int baudRate);
+    void openUdpAs(LinkKind kind, const QString &remoteIp, const QString &localPort, const QString &remotePort);
+    void linkQueues();
+    void detachQueues();
+    void retire(QObject *handler, QThread *thread);
+    void reapRetired(bool waitForAll);
+
+    PortHandler *portHandler = nullptr;
+    UdpHandler *udpHandler = nullptr;
+    std::unique_ptr<FrameQueue> fromSerial;
+    std::unique_ptr<FrameQueue> toSerial;
+    OpenListener *listener = nullptr;
+    int baud = 0;
+    std::vector<Retired> retired;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcControl)
+
+class ControlXplaneHelper;
+class QThread;
+class QUdpSocket;
+
+// Sender of a control channel: on a thread of its own, one unbound UDP
+// socket that sends every command as one datagram to a fixed address.
+class UdpHandlerControlXplane : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWriteWaitMs = 2;
+
+    UdpHandlerControlXplane();
+    ~UdpHandlerControlXplane() override;
+
+    // False (and nothing started) for a malformed address or port text.
+    bool open(const QString &ip, const QString &port, ControlXplaneHelper *owner);
+
+    // Waits until the thread has ended after onCloseUdp.
+    bool waitClosed(unsigned long ms);
+
+    quint64 sentCount() const { return sent; }
+    quint64 droppedCount() const { return dropped; }
+
+public slots:
+    void send(const QByteArray &datagram);
+    void onCloseUdp();
+
+private slots:
+    void run();
+
+private:
+    QUdpSocket *socket = nullptr;
+    quint16 port = 0;
+    QHostAddress address;
+    ControlXplaneHelper *owner = nullptr;
+    QString ipText;
+    std::atomic<quint64> sent{0};
+    std::atomic<quint64> dropped{0};
+    std::unique_ptr<QThread> workThread;
+};

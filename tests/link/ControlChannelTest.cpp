@@ -1,0 +1,92 @@
+// The control channel's datagrams, received by a plain UDP peer.
+#include "LinkTestSupport.h"
+#include "UdpPeer.h"
+#include "controlxplanehelper.h"
+#include "udphandlercontrolxplane.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+TEST(ControlChannel, CommandBytes)
+{
+    UdpPeer plugin;
+    ASSERT_TRUE(plugin.isValid());
+    ControlXplaneHelper channel;
+    ASSERT_TRUE(channel.open("127.0.0.1", plugin.portText()));
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> send;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"engine off", [&] { channel.sendEngine(false); }, QByteArray("\x11\x01\x01", 3)},
+        {"engine on", [&] { channel.sendEngine(true); }, QByteArray("\x11\x01\x00", 3)},
+        {"gps off", [&] { channel.sendGps(false); }, QByteArray("\x12\x01\x01", 3)},
+        {"rudder on", [&] { channel.sendRudder(true); }, QByteArray("\x13\x01\x00", 3)},
+        {"motor 3 off", [&] { channel.sendMotor(false, 3); }, QByteArray("\x14\x02\x03\x01", 4)},
+        {"motor 300 off", [&] { channel.sendMotor(false, 300); }, QByteArray("\x14\x02\x2C\x01", 4)},
+        {"motor 3 on", [&] { channel.sendMotor(true, 3); }, QByteArray("\x14\x02\x03\x00", 4)},
+        {"hide target", [&] { channel.sendShowTarget(0); }, QByteArray("\x11\x00", 2)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.send();
+        EXPECT_EQ(plugin.receive(1000).toHex(), c.bytes.toHex());
+    }
+    EXPECT_EQ(channel.channelSender()->sentCount(), 8u);
+}
+
+TEST(ControlChannel, DefaultPortsAndShowTargetLine)
+{
+    UdpPeer flight(65200);
+    UdpPeer target(7680);
+    ASSERT_TRUE(flight.isValid());
+    ASSERT_TRUE(target.isValid());
+    ControlXplaneHelper controlChannel;
+    ControlXplaneHelper targetChannel;
+    ASSERT_TRUE(controlChannel.open("127.0.0.1", "65200"));
+    ASSERT_TRUE(targetChannel.open("127.0.0.1", "7680"));
+
+    controlChannel.sendEngine(false);
+    EXPECT_EQ(flight.receive(1000).toHex(), QByteArray("110101"));
+
+    LogCapture log;
+    targetChannel.sendShowTarget(1);
+    EXPECT_EQ(target.receive(1000).toHex(), QByteArray("1101"));
+    EXPECT_TRUE(log.lines().contains("showTarget: 1101"));
+}
+
+TEST(ControlChannel, CommandsQueuedBeforeCloseAreSent)
+{
+    UdpPeer plugin;
+    {
+        ControlXplaneHelper channel;
+        ASSERT_TRUE(channel.open("127.0.0.1", plugin.portText()));
+        for (int i = 0; i < 20; ++i)
+            channel.sendMotor(false, i);
+    }
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray d = plugin.receive(1000);
+        ASSERT_EQ(d.size(), 4);
+        EXPECT_EQ(uchar(d[2]), i);
+    }
+}
+
+TEST(ControlChannel, MalformedAddressIsRejected)
+{
+    LogCapture log;
+    ControlXplaneHelper channel;
+    EXPECT_FALSE(channel.open("127.0.0.256", "65200"));
+    EXPECT_TRUE(log.contains("IP is error!!!!"));
+    EXPECT_EQ(channel.channelSender(), nullptr);
+    channel.sendEngine(false);  // retries the open, drops the command
+    EXPECT_EQ(channel.channelSender(), nullptr);
+    EXPECT_FALSE(channel.open("127.0.0.1", "0"));
+}
+
+} // namespace

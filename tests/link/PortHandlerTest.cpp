@@ -1,0 +1,89 @@
+// The serial handler on its own, with queues owned by the test.
+#include "FrameQueue.h"
+#include "LinkTestSupport.h"
+#include "PortHandler.h"
+#include "PtyPair.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SerialHandler : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.isValid());
+        handler->setQueues(&toSerial, &fromSerial);
+        handler->open(pty.slavePath(), 115200, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return handler->isOpen(); }));
+    }
+
+    void TearDown() override
+    {
+        QMetaObject::invokeMethod(handler.get(), "onClosePort", Qt::QueuedConnection);
+        EXPECT_TRUE(handler->workerThread()->wait(3000));
+    }
+
+    PtyPair pty;
+    FrameQueue toSerial;
+    FrameQueue fromSerial;
+    std::unique_ptr<PortHandler> handler{new PortHandler};
+};
+
+TEST_F(SerialHandler, WritesOneQueuedBlockPerTick)
+{
+    const QByteArray blocks[3] = {QByteArray(40, 'a'), QByteArray(40, 'b'), QByteArray(40, 'c')};
+    for (const QByteArray &b : blocks)
+        toSerial.push(b.constData(), b.size());
+    const auto chunks = pty.readChunks(120, 2000);
+    QByteArray all;
+    for (const auto &c : chunks)
+        all += c.bytes;
+    ASSERT_EQ(all, blocks[0] + blocks[1] + blocks[2]);
+    // One block per 5 ms tick: the third block cannot follow the first
+    // sooner than two ticks later.
+    ASSERT_GE(chunks.size(), 1u);
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(chunks.back().at - chunks.front().at);
+    EXPECT_GE(chunks.size(), 2u);
+    EXPECT_GE(span.count(), 8000);
+}
+
+TEST_F(SerialHandler, EmptyBlocksWriteNothingAndFramesLandOnFromSerial)
+{
+    toSerial.push(nullptr, 0);
+    EXPECT_TRUE(pty.read(1, 100).isEmpty());
+
+    const QByteArray a = makeFrameOfSize(0xC0, 100, 1);
+    const QByteArray b = makeFrameOfSize(0xC0, 100, 2);
+    ASSERT_TRUE(pty.write(a + b));
+    Block block;
+    int frames = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        frames += handler->takeFrameCount();
+        return frames == 2;
+    }, 1000));
+    ASSERT_EQ(fromSerial.pop(&block), 0);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(block.data), block.length), a);
+    ASSERT_EQ(fromSerial.pop(&block), 0);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(block.data), block.length), b);
+    EXPECT_EQ(fromSerial.pop(&block), -1);
+}
+
+TEST_F(SerialHandler, LongBurstIsReadCompletely)
+{
+    // More than one 256-byte read's worth at once: nothing may stay behind.
+    QByteArray burst;
+    for (uchar i = 0; i < 6; ++i)
+        burst += makeFrameOfSize(0xC0, 160, i);
+    ASSERT_TRUE(pty.write(burst));
+    int frames = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        frames += handler->takeFrameCount();
+        return frames == 6;
+    }, 2000));
+}
+
+} // namespace

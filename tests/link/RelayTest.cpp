@@ -1,0 +1,269 @@
+// The flight relay end to end: a pseudo-terminal as the FCS's port, a UDP
+// peer as the flight plug-in, a ConnectHelper joining them.
+#include "ConnectHelper.h"
+#include "LinkTestSupport.h"
+#include "PortHandler.h"
+#include "PtyPair.h"
+#include "UdpPeer.h"
+#include "udphandler.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Relay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.isValid());
+        ASSERT_TRUE(peer.isValid());
+        link.reset(new ConnectHelper(&recorder));
+    }
+
+    void openBoth()
+    {
+        const size_t ports = recorder.ports.size();
+        const size_t udps = recorder.udps.size();
+        link->openSerial(pty.slavePath(), 230400);
+        link->openUdp("127.0.0.1", "0", peer.portText());
+        ASSERT_TRUE(waitUntil([&] { return recorder.ports.size() > ports && recorder.udps.size() > udps; }));
+        ASSERT_TRUE(recorder.ports.back().second);
+        ASSERT_TRUE(recorder.udps.back().second);
+        consolePort = link->datagramHandler()->boundPort();
+    }
+
+    void openSerialAgain()
+    {
+        const size_t ports = recorder.ports.size();
+        link->openSerial(pty.slavePath(), 230400);
+        ASSERT_TRUE(waitUntil([&] { return recorder.ports.size() > ports; }));
+        ASSERT_TRUE(recorder.ports.back().second);
+    }
+
+    // Datagrams that reach the peer within timeoutMs.
+    std::vector<QByteArray> receiveAll(size_t want, int timeoutMs = 1000)
+    {
+        std::vector<QByteArray> got;
+        QElapsedTimer t;
+        t.start();
+        while (got.size() < want && t.elapsed() < timeoutMs) {
+            const QByteArray d = peer.receive(20);
+            if (!d.isNull())
+                got.push_back(d);
+            QCoreApplication::processEvents();
+        }
+        return got;
+    }
+
+    PtyPair pty;
+    UdpPeer peer;
+    OpenRecorder recorder;
+    std::unique_ptr<ConnectHelper> link;
+    uint16_t consolePort = 0;
+};
+
+TEST_F(Relay, TwoFramesInOneReadBecomeTwoDatagramsInOrder)
+{
+    openBoth();
+    const QByteArray a = makeFrameOfSize(0xC0, 160, 1);
+    const QByteArray b = makeFrame({{0x63, QByteArray("\x01\x02", 2)}, {0x71, QByteArray(4, '\x07')}});
+    ASSERT_TRUE(pty.write(a + b));
+    const auto got = receiveAll(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], a);
+    EXPECT_EQ(got[1], b);
+    EXPECT_EQ(link->serialFrameCount(), 2);
+    EXPECT_EQ(link->serialFrameCount(), 0);
+}
+
+TEST_F(Relay, BadCrcAndOverrunningItemsAreNotRelayed)
+{
+    openBoth();
+    QByteArray bad = makeFrameOfSize(0xC0, 20, 1);
+    bad[bad.size() - 1] = char(bad[bad.size() - 1] ^ 0x55);
+    // The last item claims 5 data bytes but only 2 remain before the CRC.
+    QByteArray overrun = makeFrame({{0x22, QByteArray(1, '\x01')}, {0x23, QByteArray(2, '\x02')}});
+    overrun[7] = char(5);
+    const uint16_t crc = crc16(reinterpret_cast<const uchar *>(overrun.constData()), uchar(overrun.size() - 2));
+    overrun[overrun.size() - 2] = char(crc & 0xFF);
+    overrun[overrun.size() - 1] = char(crc >> 8);
+    const QByteArray good = makeFrameOfSize(0xC0, 20, 2);
+    ASSERT_TRUE(pty.write(bad + overrun + good));
+    const auto got = receiveAll(3, 500);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], good);
+    EXPECT_EQ(link->serialFrameCount(), 1);
+}
+
+TEST_F(Relay, GimbalLineItemsStopTheConnectionUntilReopened)
+{
+    openBoth();
+    const QByteArray foreign = makeFrame({{0x22, QByteArray(3, '\x01')}, {0x40, QByteArray(2, '\x02')}});
+    const QByteArray fcs = makeFrameOfSize(0xC0, 60, 3);
+    ASSERT_TRUE(pty.write(foreign));
+    spin(50);
+    ASSERT_TRUE(pty.write(fcs));
+    EXPECT_TRUE(receiveAll(1, 300).empty());
+    EXPECT_EQ(link->serialFrameCount(), 0);
+    EXPECT_TRUE(link->serialHandler()->foreignItemsSeen());
+
+    link->disconnectSerial();
+    openSerialAgain();
+    ASSERT_TRUE(pty.write(fcs));
+    const auto got = receiveAll(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], fcs);
+    EXPECT_EQ(link->serialFrameCount(), 1);
+}
+
+TEST_F(Relay, DatagramsReachThePortAtMostOnePer10ms)
+{
+    openBoth();
+    const QByteArray first = makeFrameOfSize(0x63, 30, 1);
+    const QByteArray second = makeFrameOfSize(0x63, 30, 2);
+    peer.sendTo(consolePort, first);
+    QThread::msleep(3);
+    peer.sendTo(consolePort, second);
+    EXPECT_EQ(pty.read(first.size() * 2, 300), first);
+    EXPECT_EQ(link->udpDatagramCount(), 2);
+    EXPECT_EQ(link->udpDatagramCount(), 0);
+
+    // Well apart, both pass.
+    peer.sendTo(consolePort, first);
+    QThread::msleep(30);
+    peer.sendTo(consolePort, second);
+    EXPECT_EQ(pty.read(first.size() * 2, 1000), first + second);
+    EXPECT_EQ(link->udpDatagramCount(), 2);
+}
+
+TEST_F(Relay, OversizedAndEmptyDatagramsAreDroppedUncounted)
+{
+    openBoth();
+    peer.sendTo(consolePort, QByteArray(300, '\x11'));
+    peer.sendTo(consolePort, QByteArray(""));
+    QThread::msleep(20);
+    const QByteArray ok = makeFrameOfSize(0x63, 10, 9);
+    peer.sendTo(consolePort, ok);
+    EXPECT_EQ(pty.read(ok.size() + 300, 500), ok);
+    EXPECT_EQ(link->udpDatagramCount(), 1);
+}
+
+TEST_F(Relay, DatagramsFromAnotherAddressAreDropped)
+{
+    openBoth();
+    UdpPeer stranger(0, "127.0.0.2");
+    ASSERT_TRUE(stranger.isValid());
+    stranger.sendTo(consolePort, makeFrameOfSize(0x63, 10, 1));
+    EXPECT_TRUE(pty.read(1, 200).isEmpty());
+    EXPECT_EQ(link->udpDatagramCount(), 0);
+}
+
+TEST_F(Relay, MissingPortReportsFalse)
+{
+    link->openSerial("/dev/tolvo-no-such-port", 115200);
+    ASSERT_TRUE(waitUntil([&] { return !recorder.ports.empty(); }));
+    EXPECT_EQ(recorder.ports[0].first, link.get());
+    EXPECT_FALSE(recorder.ports[0].second);
+}
+
+TEST_F(Relay, SecondOpenReportsFalseAndKeepsThePortOpen)
+{
+    openBoth();
+    link->openSerial(pty.slavePath(), 230400);
+    ASSERT_TRUE(waitUntil([&] { return recorder.ports.size() == 2; }));
+    EXPECT_FALSE(recorder.ports[1].second);
+    EXPECT_TRUE(link->serialHandler()->isOpen());
+    const QByteArray f = makeFrameOfSize(0xC0, 10, 4);
+    ASSERT_TRUE(pty.write(f));
+    const auto got = receiveAll(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], f);
+}
+
+TEST_F(Relay, BoundPortReportsFalse)
+{
+    UdpPeer holder;
+    link->openUdp("127.0.0.1", holder.portText(), peer.portText());
+    ASSERT_TRUE(waitUntil([&] { return !recorder.udps.empty(); }));
+    EXPECT_FALSE(recorder.udps[0].second);
+    EXPECT_FALSE(link->datagramHandler()->isOpen());
+}
+
+TEST_F(Relay, MalformedEndpointTextsAreRejected)
+{
+    struct Case
+    {
+        const char *ip, *local, *remote, *diagnostic;
+    };
+    const Case cases[] = {
+        {"127.0.0.256", "0", "5000", "IP is error!!!!"},
+        {"127.0.0", "0", "5000", "IP is error!!!!"},
+        {"127..0.1", "0", "5000", "IP is error!!!!"},
+        {"127.0.0.1", "ten", "5000", "Port is error!!!!"},
+        {"127.0.0.1", "0", "70000", "Port is error!!!!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString("%1 %2 %3").arg(c.ip, c.local, c.remote).toStdString());
+        LogCapture log;
+        recorder.udps.clear();
+        link->openUdp(c.ip, c.local, c.remote);
+        ASSERT_TRUE(waitUntil([&] { return !recorder.udps.empty(); }));
+        EXPECT_FALSE(recorder.udps[0].second);
+        EXPECT_TRUE(log.contains(c.diagnostic));
+        link->disconnectUdp();
+    }
+}
+
+TEST_F(Relay, UdpSideReopensAfterDisconnectAndAfterCloseOnly)
+{
+    const uint16_t local = freeUdpPort();
+    const QString localText = QString::number(local);
+    link->openUdp("127.0.0.1", localText, peer.portText());
+    ASSERT_TRUE(waitUntil([&] { return recorder.udps.size() == 1; }));
+    ASSERT_TRUE(recorder.udps[0].second);
+    UdpHandler *first = link->datagramHandler();
+
+    link->disconnectUdp();
+    link->openUdp("127.0.0.1", localText, peer.portText());
+    ASSERT_TRUE(waitUntil([&] { return recorder.udps.size() == 2; }));
+    EXPECT_TRUE(recorder.udps[1].second);
+    UdpHandler *second = link->datagramHandler();
+    EXPECT_NE(second, nullptr);
+    EXPECT_EQ(second->boundPort(), local);
+    (void)first;
+
+    emit link->closeUdp();
+    ASSERT_TRUE(waitUntil([&] { return !second->isOpen() && !second->workerThread()->isRunning(); }));
+    link->openUdp("127.0.0.1", localText, peer.portText());
+    ASSERT_TRUE(waitUntil([&] { return recorder.udps.size() == 3; }));
+    EXPECT_TRUE(recorder.udps[2].second);
+    EXPECT_EQ(link->datagramHandler(), second);
+    EXPECT_EQ(second->boundPort(), local);
+}
+
+// Queues are replaced and released while both directions carry traffic.
+TEST_F(Relay, RepeatedOpenAndCloseUnderTraffic)
+{
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        openBoth();
+        for (int i = 0; i < 5; ++i) {
+            pty.write(makeFrameOfSize(0xC0, 100, uchar(i)));
+            peer.sendTo(consolePort, makeFrameOfSize(0x63, 40, uchar(i)));
+            spin(2);
+        }
+        if (round % 2)
+            link->disconnectSerial();
+        else
+            link->disconnectUdp();
+        pty.write(makeFrameOfSize(0xC0, 100, 0xEE));
+        link->disconnectSerial();
+        link->disconnectUdp();
+        peer.drain();
+        pty.drain();
+    }
+    link.reset();
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// The UDP sender on its own thread, sending through a socket it shares with
+// the test's thread.
+#include "FrameQueue.h"
+#include "LinkTestSupport.h"
+#include "UdpPeer.h"
+#include "udpthread.h"
+
+#include <QThread>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+namespace {
+
+class Sender : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(socket.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+        sender.setSocket(&socket);
+        sender.setThread(&thread);
+        sender.setQueue(&queue);
+        sender.moveToThread(&thread);
+        QObject::connect(&thread, SIGNAL(started()), &sender, SLOT(sendPoll()));
+    }
+
+    void TearDown() override
+    {
+        sender.stop();
+        EXPECT_TRUE(thread.wait(2000));
+    }
+
+    QUdpSocket socket;
+    QThread thread;
+    Udpthread sender;
+    FrameQueue queue;
+};
+
+TEST_F(Sender, EachBlockLeavesAsOneDatagramFromTheHandlersPort)
+{
+    UdpPeer peer;
+    ASSERT_TRUE(sender.setRemote("127.0.0.1", peer.port()));
+    thread.start();
+    const QByteArray a(163, 'a'), b(5, 'b');
+    queue.push(a.constData(), a.size());
+    queue.push(b.constData(), b.size());
+    uint16_t from = 0;
+    EXPECT_EQ(peer.receive(1000, &from), a);
+    EXPECT_EQ(from, socket.localPort());
+    EXPECT_EQ(peer.receive(1000), b);
+    EXPECT_TRUE(waitUntil([&] { return sender.sentCount() == 2; }));
+}
+
+TEST_F(Sender, RefusedSendsDropTheirBlockOnce)
+{
+    // Without the broadcast option the system refuses 255.255.255.255.
+    int off = 0;
+    ASSERT_EQ(::setsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_BROADCAST, &off, sizeof off), 0);
+    ASSERT_TRUE(sender.setRemote("255.255.255.255", 5000));
+    thread.start();
+    for (int i = 0; i < 3; ++i)
+        queue.push("xyz", 3);
+    ASSERT_TRUE(waitUntil([&] { return sender.droppedCount() == 3; }));
+    spin(50);
+    EXPECT_EQ(sender.droppedCount(), 3u);
+    EXPECT_EQ(sender.sentCount(), 0u);
+    Block left;
+    EXPECT_EQ(queue.pop(&left), -1);
+}
+
+TEST_F(Sender, QueueCanBeSwappedWhileSending)
+{
+    UdpPeer peer;
+    ASSERT_TRUE(sender.setRemote("127.0.0.1", peer.port()));
+    thread.start();
+    for (int round = 0; round < 200; ++round) {
+        std::unique_ptr<FrameQueue> next(new FrameQueue);
+        next->push("q", 1);
+        sender.setQueue(next.get());
+        sender.setQueue(nullptr);  // the old queue may go now
+    }
+    peer.drain();
+}
+
+TEST(SenderRemote, MalformedRemoteIsRefused)
+{
+    LogCapture log;
+    Udpthread sender;
+    EXPECT_FALSE(sender.setRemote("127.0.0", 5000));
+    EXPECT_TRUE(log.contains("IP is error!!!!"));
+}
+
+} // namespace
