@@ -1,7 +1,5 @@
 #include "FrameQueue.h"
 
-#include <QMutexLocker>
-
 #include <cstring>
 
 Q_LOGGING_CATEGORY(lcFrameQueue, "tolvo.link.queue")
@@ -22,7 +20,7 @@ int FrameQueue::push(const void *data, int length)
         qCDebug(lcFrameQueue) << "Block refused, length" << length << "tag" << tag();
         return -1;
     }
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     const int next = (head + 1 == capacity) ? 0 : head + 1;
     if (next == tail) {
         qCDebug(lcFrameQueue) << "Circular buffer is full:" << queueTag;
@@ -38,7 +36,7 @@ int FrameQueue::push(const void *data, int length)
 
 int FrameQueue::pop(Block *out)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     if (tail == head)
         return -1;
     const Block &slot = blocks[tail];
@@ -50,12 +48,12 @@ int FrameQueue::pop(Block *out)
 
 void FrameQueue::setTag(int t)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     queueTag = t;
 }
 
 int FrameQueue::tag() const
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     return queueTag;
 }

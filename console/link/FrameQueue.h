@@ -3,7 +3,8 @@
 #include "Block.h"
 
 #include <QLoggingCategory>
-#include <QRecursiveMutex>
+
+#include <mutex>
 
 Q_DECLARE_LOGGING_CATEGORY(lcFrameQueue)
 
@@ -34,6 +35,7 @@ private:
     int tail = 0;
     Block *blocks;
     int capacity = kCapacity;
-    mutable QRecursiveMutex mutex;
+    // The standard one rather than Qt's, so ThreadSanitizer sees its ordering.
+    mutable std::recursive_mutex mutex;
     int queueTag = 0;
 };
