@@ -1,0 +1,125 @@
+#include "simhost/DataRefNames.h"
+#include "simhost/SimHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+namespace N = simhost::DataRefNames;
+
+void SetRotors(simhost::SimHost& host, const std::vector<float>& speeds) { host.SetArray(N::kRotorSpeed, speeds); }
+
+TEST(FlightModelTest, HoverSpeedGivesTheWeightInThrust)
+{
+    simhost::SimHost host;
+    // m g / (4 kT) with m = 1.5 kg, kT = 2e-5 N/(rad/s)^2
+    EXPECT_NEAR(host.HoverRotorSpeed(), std::sqrt(1.5 * 9.80665 / 8e-5), 1e-9);
+}
+
+TEST(FlightModelTest, ConstantRotorSpeedsClimbDescendOrHold)
+{
+    const struct {
+        double factor;
+        double minRise, maxRise;
+    } cases[] = {
+        {1.05, 20.0, 80.0},
+        {1.00, -0.5, 0.5},
+        {0.95, -80.0, -20.0},
+    };
+    for (const auto& c : cases) {
+        simhost::SimHost host;
+        host.SetRendering(false);
+        host.PlaceAircraft(0, 100, 0);
+        const float w = static_cast<float>(host.HoverRotorSpeed() * c.factor);
+        SetRotors(host, {w, w, w, w});
+        for (int second = 0; second < 10; ++second) {
+            host.RunFor(1.0);
+            const double rise = host.Get(N::kLocalY) - 100.0;
+            if (c.factor == 1.0) {
+                ASSERT_NEAR(rise, 0.0, 0.5) << "at " << second + 1 << " s";
+            }
+        }
+        const double rise = host.Get(N::kLocalY) - 100.0;
+        EXPECT_GT(rise, c.minRise) << c.factor;
+        EXPECT_LT(rise, c.maxRise) << c.factor;
+        EXPECT_NEAR(host.ElapsedTime(), 10.0, 1e-9);
+        // Level, no drift sideways, and the derived values agree with the position.
+        EXPECT_NEAR(host.Get(N::kTheta), 0.0, 1e-3);
+        EXPECT_NEAR(host.Get(N::kPhi), 0.0, 1e-3);
+        EXPECT_NEAR(host.Get(N::kLocalX), 0.0, 1e-6);
+        EXPECT_NEAR(host.Get(N::kElevation), host.Get(N::kLocalY), 0.01);
+        EXPECT_NEAR(host.Get(N::kLatitude), 30.0, 1e-9);
+        EXPECT_NEAR(host.Get(N::kLongitude), 120.0, 1e-9);
+        const double vy = host.Get(N::kVelY);
+        EXPECT_NEAR(host.Get(N::kAirspeedA), std::fabs(vy), 1e-4);
+        EXPECT_NEAR(host.Get(N::kAirspeedB), std::fabs(vy) / 0.514444, std::fabs(vy) * 0.1 + 1e-4);
+        EXPECT_GT(host.Get(N::kAirDensity), 1.1);
+        EXPECT_LT(host.Get(N::kAirDensity), 1.226);
+        EXPECT_EQ(std::signbit(vy), c.factor < 1.0) << c.factor;
+    }
+}
+
+TEST(FlightModelTest, FallsWithoutThrustAndComesToRestOnTheGround)
+{
+    simhost::SimHost host;
+    host.SetRendering(false);
+    host.PlaceAircraft(0, 20, 0);
+    host.Step(1);
+    EXPECT_NEAR(host.Get(N::kAccY), -9.80665, 0.01);
+    host.RunFor(1.0);
+    EXPECT_LT(host.Get(N::kVelY), -8.0);
+    EXPECT_LT(host.Get(N::kLocalY), 16.0);
+    host.RunFor(9.0);
+    EXPECT_EQ(host.Get(N::kLocalY), 0.0);
+    EXPECT_EQ(host.Get(N::kVelY), 0.0);
+    EXPECT_EQ(host.Get(N::kHeightAboveGround), 0.0);
+}
+
+TEST(FlightModelTest, DifferentialThrustTurnsTheExpectedWay)
+{
+    // Rotors: 0 front-right CCW, 1 rear-left CCW, 2 front-left CW, 3 rear-right CW.
+    const struct {
+        std::vector<float> factors;
+        const char* ref;
+        int sign;
+    } cases[] = {
+        {{1.02f, 1.0f, 1.0f, 1.02f}, N::kP, -1},  // right side stronger: rolls left
+        {{1.02f, 1.0f, 1.02f, 1.0f}, N::kQ, 1},   // front stronger: pitches up
+        {{1.02f, 1.02f, 0.98f, 0.98f}, N::kR, 1}, // anticlockwise rotors faster: nose right
+    };
+    for (const auto& c : cases) {
+        simhost::SimHost host;
+        host.SetRendering(false);
+        host.PlaceAircraft(0, 50, 0, 0, 0, 90);
+        const float w = static_cast<float>(host.HoverRotorSpeed());
+        std::vector<float> speeds;
+        for (float f : c.factors)
+            speeds.push_back(w * f);
+        SetRotors(host, speeds);
+        host.RunFor(0.5);
+        EXPECT_GT(host.Get(c.ref) * c.sign, 1.0) << c.ref;
+        float q[4];
+        const std::vector<float> quaternion = host.GetArray(N::kQuaternion);
+        std::copy(quaternion.begin(), quaternion.begin() + 4, q);
+        EXPECT_NEAR(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3], 1.0f, 1e-5f);
+    }
+}
+
+TEST(FlightModelTest, StoreAircraftOnlyKeepsCommands)
+{
+    simhost::SimHost host;
+    host.SetRendering(false);
+    host.SetAircraftKind(simhost::AircraftKind::CommandStore);
+    host.PlaceAircraft(0, 30, 0);
+    host.SetArray(N::kThrottle, {0.5f, 0.5f});
+    host.RunFor(1.0);
+    EXPECT_EQ(host.Get(N::kLocalY), 30.0);
+    EXPECT_EQ(host.GetArray(N::kThrottle)[1], 0.5f);
+    EXPECT_EQ(host.Get(N::kEngineCount), 1);
+    EXPECT_NEAR(host.Get(N::kElevation), 30.0, 0.01);
+}
+
+} // namespace
