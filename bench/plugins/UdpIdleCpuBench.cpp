@@ -1,0 +1,57 @@
+// Idle CPU of started plug-in endpoints: nothing is sent, the receive threads
+// only wake at their receive time-out. Prints CPU per endpoint in % of one core.
+#include "UdpThread.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+void Handler(const unsigned char*, int32_t) {}
+
+double Measure(int endpoints, double seconds)
+{
+    std::vector<std::unique_ptr<UdpThread>> all;
+    for (int i = 0; i < endpoints; ++i) {
+        all.push_back(std::make_unique<UdpThread>());
+        all.back()->SetLocal("0", 0);
+        all.back()->SetReceiveHandler(&Handler);
+        all.back()->Start();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double cpu0 = CpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double cpu = CpuSeconds() - cpu0;
+    const auto s0 = std::chrono::steady_clock::now();
+    for (auto& e : all)
+        e->Stop();
+    const double stopMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s0).count();
+    std::printf("endpoints=%d  idle CPU total=%.3f%%  per endpoint=%.4f%% of one core  stop=%.2f ms per endpoint\n",
+                endpoints, 100.0 * cpu / wall, 100.0 * cpu / wall / endpoints, stopMs / endpoints);
+    return cpu / wall;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    Measure(1, seconds);
+    Measure(3, seconds);
+    Measure(10, seconds);
+    return 0;
+}
