@@ -70,6 +70,18 @@ void drawLogo(QPainter &p)
     p.drawPath(mark);
 }
 
+// Application icon: the logo's chevron on the edition's accent colour.
+void drawIcon(QPainter &p, const QColor &accent)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent);
+    p.drawRoundedRect(QRectF(0, 0, 64, 64), 12, 12);
+    p.save();
+    p.translate(15, 16);
+    drawLogo(p);
+    p.restore();
+}
+
 void drawMinimize(QPainter &p, Look look)
 {
     titleButtonGround(p, 30, look);
@@ -85,9 +97,10 @@ void drawExit(QPainter &p, Look look)
     p.drawLine(QPointF(21, 9), QPointF(9, 21));
 }
 
+// A one-pixel rule on the middle row; the rest of the image is margin.
 void drawRule(QPainter &p, int w, int h)
 {
-    p.fillRect(QRect(0, 0, w, h), kRule);
+    p.fillRect(QRect(0, h / 2, w, 1), kRule);
 }
 
 void drawPoint(QPainter &p)
@@ -209,6 +222,8 @@ QList<Image> images()
     list.append({QStringLiteral("arrow_down.png"), 28, 24, [](QPainter &p) { drawArrowDown(p, Look::Normal); }});
     list.append({QStringLiteral("arrow_down_hover.png"), 28, 24, [](QPainter &p) { drawArrowDown(p, Look::Hover); }});
     list.append({QStringLiteral("arrow_down_disable.png"), 28, 24, [](QPainter &p) { drawArrowDown(p, Look::Disabled); }});
+    list.append({QStringLiteral("icon_full.png"), 64, 64, [](QPainter &p) { drawIcon(p, QColor(226, 128, 29)); }});
+    list.append({QStringLiteral("icon_flight.png"), 64, 64, [](QPainter &p) { drawIcon(p, QColor(8, 141, 242)); }});
     return list;
 }
 
