@@ -109,6 +109,9 @@ TEST(SeekBar, PaletteFollowsTheEditionAndDarkOnRequest)
     const QImage light = bar.grab().toImage();
     const QColor expectedOn = uitest::kFullEdition ? QColor(226, 128, 29) : QColor(8, 141, 242);
     EXPECT_TRUE(uitest::near(light.pixelColor(50, 3), expectedOn)) << light.pixelColor(50, 3).name().toStdString();
+    const QColor corner = uitest::kFullEdition ? QColor(255, 255, 255) : QColor(41, 45, 49);
+    EXPECT_TRUE(uitest::near(light.pixelColor(0, 0), corner)) << "outside the rounded outline";
+    EXPECT_TRUE(uitest::near(light.pixelColor(74, 29), corner));
 
     bar.useDarkPalette();
     EXPECT_FALSE(bar.usesLightPalette());
@@ -131,6 +134,7 @@ TEST(SeekBar, DarkSwitchOffShowsTheOffTrack)
     const QImage off = bar.grab().toImage();
     EXPECT_TRUE(uitest::near(off.pixelColor(20, 3), QColor(102, 102, 102))) << off.pixelColor(20, 3).name().toStdString();
     EXPECT_TRUE(uitest::near(off.pixelColor(60, 15), QColor(255, 255, 255))) << "knob on the right";
+    EXPECT_TRUE(uitest::near(off.pixelColor(0, 29), QColor(41, 45, 49))) << "corner shows the dark background";
 }
 
 } // namespace
