@@ -243,10 +243,6 @@ int UdpThread::ReceiveLoop()
         std::printf("\n Error:bind UDP");
         return -3;
     }
-    sockaddr_in bound{};
-    socklen_t boundLength = sizeof bound;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &boundLength) == 0)
-        boundPort.store(ntohs(bound.sin_port));
 
     JoinGroup();
 
@@ -257,6 +253,10 @@ int UdpThread::ReceiveLoop()
         std::printf("\nsetsockopt failed");
         return -4;
     }
+    sockaddr_in bound{};
+    socklen_t boundLength = sizeof bound;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &boundLength) == 0)
+        boundPort.store(ntohs(bound.sin_port));
 
     while (running.load()) {
         pthread_testcancel();

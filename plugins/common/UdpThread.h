@@ -46,7 +46,8 @@ public:
 
     bool IsRunning() const { return running.load(); }
     uint16_t LocalPort() const { return localPort; }
-    // Port actually bound (useful with port 0); 0 until the receive thread has bound.
+    // Port actually bound (useful with port 0); 0 until the receive thread has
+    // finished setting up and is receiving.
     uint16_t BoundPort() const { return boundPort.load(); }
 
 protected:

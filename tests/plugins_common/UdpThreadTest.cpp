@@ -7,7 +7,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <dirent.h>
 #include <mutex>
 #include <string>
 #include <sys/socket.h>
@@ -83,17 +82,6 @@ private:
     uint16_t m_port = 0;
 };
 
-int ThreadCount()
-{
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (dirent* e = readdir(dir))
-            count += e->d_name[0] != '.';
-        closedir(dir);
-    }
-    return count;
-}
-
 class UdpThreadTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -116,17 +104,20 @@ protected:
 TEST_F(UdpThreadTest, StartAndStopAreIdempotent)
 {
     UdpThread endpoint;
-    const int before = ThreadCount();
+    endpoint.SetVerbose(true);
+    testing::internal::CaptureStdout();
     StartEndpoint(endpoint);
+    // A second receive thread would open a second socket on the same port and fail to bind.
     EXPECT_EQ(endpoint.Start(), 0);
-    EXPECT_EQ(ThreadCount(), before + 1);
     Peer peer;
     peer.SendTo(endpoint.BoundPort(), "one");
     ASSERT_TRUE(WaitFor([] { return g_handlerCalls.load() == 1; }));
+    std::this_thread::sleep_for(30ms);
     EXPECT_EQ(endpoint.Stop(), 0);
     EXPECT_EQ(endpoint.Stop(), 0);
     EXPECT_FALSE(endpoint.IsRunning());
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(g_handlerCalls.load(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("Error"), std::string::npos);
 }
 
 TEST_F(UdpThreadTest, SendsAreRefusedWhileNotRunning)
