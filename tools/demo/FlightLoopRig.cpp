@@ -114,8 +114,15 @@ void FlightLoopRig::hostThread(std::string pluginPath, double frameTime) {
   }
   hostStarted_ = 1;
   while (hostRunning_) {
+    StepHook before, after;
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      before = beforeStep_;
+      after = afterStep_;
+    }
+    if (before) before(host, FcsEmulator::nowNs());
     host.Step(1);
-    std::function<void(simhost::SimHost&)> hook;
+    if (after) after(host, FcsEmulator::nowNs());
     {
       std::lock_guard<std::mutex> g(lock_);
       state_.elapsed = host.ElapsedTime();
@@ -126,9 +133,7 @@ void FlightLoopRig::hostThread(std::string pluginPath, double frameTime) {
       const std::vector<float> r = host.GetArray(names::kRotorSpeed);
       for (size_t i = 0; i < 8 && i < r.size(); ++i) state_.rotors[i] = r[i];
       state_.frames = host.Frames();
-      hook = frameHook_;
     }
-    if (hook) hook(host);
     std::deque<std::function<void(simhost::SimHost&)>> tasks;
     {
       std::lock_guard<std::mutex> g(lock_);
@@ -152,9 +157,10 @@ void FlightLoopRig::onHost(const std::function<void(simhost::SimHost&)>& fn) {
   tasksDone_.wait(g, [&] { return tasksRun_ >= target || !hostRunning_; });
 }
 
-void FlightLoopRig::setFrameHook(std::function<void(simhost::SimHost&)> hook) {
+void FlightLoopRig::setStepHooks(StepHook before, StepHook after) {
   std::lock_guard<std::mutex> g(lock_);
-  frameHook_ = std::move(hook);
+  beforeStep_ = std::move(before);
+  afterStep_ = std::move(after);
 }
 
 FlightLoopRig::AircraftState FlightLoopRig::aircraft() const {

@@ -66,8 +66,10 @@ public:
 
   // Runs fn on the simulator's thread between two frames and waits for it.
   void onHost(const std::function<void(simhost::SimHost&)>& fn);
-  // Called on the simulator's thread after every frame (the benchmark's probe).
-  void setFrameHook(std::function<void(simhost::SimHost&)> hook);
+  // Called on the simulator's thread before and after every frame (the
+  // benchmark's probes); the time is the steady clock in ns.
+  using StepHook = std::function<void(simhost::SimHost&, int64_t nowNs)>;
+  void setStepHooks(StepHook before, StepHook after);
 
   void portOpened(ConnectHelper*, bool ok) override { portOk_ = ok ? 1 : -1; }
   void udpOpened(ConnectHelper*, bool ok) override { udpOk_ = ok ? 1 : -1; }
@@ -88,6 +90,6 @@ private:
   std::condition_variable tasksDone_;
   std::deque<std::function<void(simhost::SimHost&)>> tasks_;
   uint64_t tasksRun_ = 0;
-  std::function<void(simhost::SimHost&)> frameHook_;
+  StepHook beforeStep_, afterStep_;
   AircraftState state_;
 };
