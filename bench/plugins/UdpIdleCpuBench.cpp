@@ -5,7 +5,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -45,11 +50,40 @@ double Measure(int endpoints, double seconds)
     return cpu / wall;
 }
 
+// The same wake-up pattern without the endpoint: one thread in a plain
+// receive loop with the same time-out, as the machine's floor.
+void MeasurePlainLoop(double seconds)
+{
+    std::atomic<bool> run{true};
+    std::thread loop([&] {
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any);
+        timeval timeout{0, 10000};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        char buffer[256];
+        while (run.load())
+            recv(fd, buffer, sizeof buffer, 0);
+        close(fd);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double cpu0 = CpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double cpu = CpuSeconds() - cpu0;
+    run = false;
+    loop.join();
+    std::printf("plain recv loop, same 10 ms time-out: idle CPU=%.4f%% of one core\n", 100.0 * cpu / wall);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    MeasurePlainLoop(seconds);
     Measure(1, seconds);
     Measure(3, seconds);
     Measure(10, seconds);
