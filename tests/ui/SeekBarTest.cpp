@@ -71,15 +71,36 @@ TEST_F(SwitchFixture, ClickSlidesToTheOtherStateAndIgnoresClicksWhileSliding)
     EXPECT_TRUE(bar.isChecked());
 }
 
-TEST_F(SwitchFixture, SlideTakesAboutThirtyTenMillisecondSteps)
+class CountingBar : public SeekBar
 {
-    QElapsedTimer clock;
-    clock.start();
-    click();
-    ASSERT_TRUE(waitForSlideEnd());
-    // 31 repaints at 10 ms; generous bounds, this only catches a wrong interval or step.
-    EXPECT_GE(clock.elapsed(), 250);
-    EXPECT_LT(clock.elapsed(), 2500);
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        ++paints;
+        SeekBar::paintEvent(event);
+    }
+};
+
+TEST(SeekBar, SlideAdvancesOneStepPerRepaintAndEndsAfterThirtyOne)
+{
+    CountingBar bar;
+    bar.setHeight(30);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QTest::qWait(20);
+    for (bool expectChecked : {false, true}) {
+        bar.paints = 0;
+        QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        ASSERT_TRUE(QTest::qWaitFor([&bar] { return !bar.isAnimating(); }, 3000));
+        // 1.5 px per step over 45 px: steps 1..30 move the strip, the 31st ends the slide.
+        EXPECT_EQ(bar.paints, 31);
+        EXPECT_EQ(bar.isChecked(), expectChecked);
+        QTest::qWait(50);
+        EXPECT_EQ(bar.paints, 31) << "the timer stops with the slide";
+    }
 }
 
 TEST(SeekBar, WidthComesFromTheTextsPresentAtSetHeight)
