@@ -37,6 +37,7 @@ PortHandler::~PortHandler()
         workThread->quit();
         workThread->wait();
     }
+    handover.acquire();
     delete writeTimer;
     delete parser;
     delete writeBlock;
@@ -52,6 +53,7 @@ void PortHandler::open(const QString &portName, int baudRate, ConnectHelper *c)
         // before the thread has started is not lost.
         connect(static_cast<QObject *>(c), SIGNAL(closePortConnect()), this, SLOT(onClosePort()), Qt::UniqueConnection);
     }
+    handover.acquire();
     if (workThread->isRunning()) {
         qCDebug(lcSerial) << "open refused, handler already open on" << name;
         emit openPortResult(false);
@@ -75,6 +77,7 @@ void PortHandler::run()
         portOpen = false;
         emit openPortResult(false);
         workThread->quit();
+        handover.release();
         return;
     }
     port->setBaudRate(baud, QSerialPort::AllDirections);
@@ -194,6 +197,7 @@ void PortHandler::onClosePort()
     }
     if (workThread->isRunning())
         workThread->exit(0);
+    handover.release();
 }
 
 void PortHandler::setQueues(FrameQueue *to, FrameQueue *from)

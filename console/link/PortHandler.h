@@ -3,6 +3,7 @@
 #include "Block.h"
 #include "Parselistener.h"
 #include "QueueRef.h"
+#include "ThreadHandover.h"
 
 #include <QLoggingCategory>
 #include <QObject>
@@ -97,5 +98,6 @@ private:
     QString name;
     int baud = 0;
     std::atomic<bool> foreignSeen{false};
+    ThreadHandover handover;
     std::unique_ptr<QThread> workThread;
 };

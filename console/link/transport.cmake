@@ -3,6 +3,7 @@
 # tolvo_netshell (netshell/udp), never the other way round.
 add_library(tolvo_link STATIC
   ${CMAKE_CURRENT_LIST_DIR}/QueueRef.h
+  ${CMAKE_CURRENT_LIST_DIR}/ThreadHandover.h
   ${CMAKE_CURRENT_LIST_DIR}/DeviceTypes.h
   ${CMAKE_CURRENT_LIST_DIR}/OpenListener.h
   ${CMAKE_CURRENT_LIST_DIR}/PortHandler.h

@@ -3,6 +3,10 @@
 #include "controldatagram.h"
 #include "udphandlercontrolxplane.h"
 
+#include <QByteArray>
+
+#include <cstring>
+
 ControlXplaneHelper::ControlXplaneHelper(QObject *parent)
     : QObject(parent)
 {
@@ -29,7 +33,7 @@ bool ControlXplaneHelper::open(const QString &ipText, const QString &portText)
         udpSender = nullptr;
         return false;
     }
-    connect(this, SIGNAL(sendData(QByteArray)), udpSender, SLOT(send(QByteArray)), Qt::UniqueConnection);
+    connect(this, SIGNAL(sendData()), udpSender, SLOT(send()), Qt::UniqueConnection);
     return true;
 }
 
@@ -42,7 +46,10 @@ void ControlXplaneHelper::emitCommand(const uchar *bytes, int size)
 {
     if (!ensureOpen())
         return;
-    emit sendData(QByteArray(reinterpret_cast<const char *>(bytes), size));
+    // The bytes travel through the sender's own locked list; the queued
+    // signal only wakes its thread.
+    udpSender->enqueue(bytes, size);
+    emit sendData();
 }
 
 void ControlXplaneHelper::sendEngine(bool on)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -32,7 +31,8 @@ public:
 
 signals:
     void closeUdp();
-    void sendData(const QByteArray &datagram);
+    // Wakes the sender for the commands handed to it.
+    void sendData();
 
 private:
     bool ensureOpen();

@@ -25,6 +25,7 @@ UdpHandler::~UdpHandler()
         workThread->quit();
         workThread->wait();
     }
+    handover.acquire();
     stopSender();
     delete socket;
 }
@@ -41,7 +42,7 @@ void UdpHandler::open(const QString &ip, const QString &localText, const QString
     }
     const int s = state;
     if (s == Bound || s == Starting) {
-        qCDebug(lcUdp) << "open refused, handler already open on port" << localPortText;
+        qCDebug(lcUdp) << "open refused, handler already open";
         emit openUdpResult(false);
         return;
     }
@@ -58,12 +59,15 @@ void UdpHandler::open(const QString &ip, const QString &localText, const QString
         emit openUdpResult(false);
         return;
     }
-    remoteIp = ip;
-    localPortText = localText;
-    localPort = local;
-    remotePort = remote;
-    remoteAddress = address;
-    connector = c;
+    {
+        std::lock_guard<std::mutex> lock(linkMutex);
+        remoteIp = ip;
+        localPortText = localText;
+        localPort = local;
+        remotePort = remote;
+        remoteAddress = address;
+        connector = c;
+    }
     if (s == Unbound && workThread->isRunning()) {
         // The thread stayed in its event loop after a failed bind: bind again there.
         state = Starting;
@@ -72,15 +76,26 @@ void UdpHandler::open(const QString &ip, const QString &localText, const QString
     }
     // A close may still be winding down.
     workThread->wait(3000);
+    handover.acquire();
     state = Starting;
     workThread->start();
 }
 
 void UdpHandler::run()
 {
+    QString ip;
+    quint16 local;
+    quint16 remote;
+    {
+        std::lock_guard<std::mutex> lock(linkMutex);
+        ip = remoteIp;
+        local = localPort;
+        remote = remotePort;
+        peerAddress = remoteAddress;
+    }
     socket = new QUdpSocket;
-    if (!socket->bind(QHostAddress::AnyIPv4, localPort, QAbstractSocket::DontShareAddress)) {
-        qCDebug(lcUdp) << "cannot bind port" << localPort << socket->errorString();
+    if (!socket->bind(QHostAddress::AnyIPv4, local, QAbstractSocket::DontShareAddress)) {
+        qCDebug(lcUdp) << "cannot bind port" << local << socket->errorString();
         delete socket;
         socket = nullptr;
         state = Unbound;
@@ -90,7 +105,7 @@ void UdpHandler::run()
     boundLocalPort = socket->localPort();
     bound = true;
     state = Bound;
-    qCDebug(lcUdp) << "bound port" << boundLocalPort.load() << "peer" << remoteIp << remotePort;
+    qCDebug(lcUdp) << "bound port" << boundLocalPort.load() << "peer" << ip << remote;
     emit openUdpResult(true);
     connect(socket, SIGNAL(readyRead()), this, SLOT(readData()));
 
@@ -100,7 +115,7 @@ void UdpHandler::run()
     s->setSocket(socket);
     s->setThread(t);
     s->moveToThread(t);
-    s->setRemote(remoteIp, remotePort);
+    s->setRemote(ip, remote);
     connect(t, SIGNAL(started()), s, SLOT(sendPoll()));
     {
         // The sender takes whatever fromSerial queue is linked by now.
@@ -127,7 +142,7 @@ int UdpHandler::receiveDatagram()
     if (n <= 0)
         return 0;
     // Only the configured peer may reach the serial port.
-    if (!senderAddress.isEqual(remoteAddress, QHostAddress::ConvertV4MappedToIPv4)) {
+    if (!senderAddress.isEqual(peerAddress, QHostAddress::ConvertV4MappedToIPv4)) {
         if (foreignDropped++ % 1000 == 0)
             qCDebug(lcUdp) << "datagram from" << senderAddress.toString() << "is not from the peer - dropped";
         return 0;
@@ -175,6 +190,7 @@ void UdpHandler::stopSender()
     if (t) {
         s->stop();
         t->wait();
+        s->acquireFinished();
     }
     if (s) {
         std::lock_guard<std::mutex> lock(linkMutex);
@@ -217,6 +233,7 @@ void UdpHandler::onCloseUdp()
     state = Idle;
     if (workThread->isRunning())
         workThread->exit(0);
+    handover.release();
 }
 
 void UdpHandler::setQueues(FrameQueue *to, FrameQueue *from)

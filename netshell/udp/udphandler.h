@@ -2,6 +2,7 @@
 
 #include "Parselistener.h"
 #include "QueueRef.h"
+#include "ThreadHandover.h"
 
 #include <QHostAddress>
 #include <QLoggingCategory>
@@ -98,7 +99,7 @@ private:
     std::atomic<quint16> boundLocalPort{0};
     QUdpSocket *socket = nullptr;
 
-    mutable std::mutex linkMutex;  // guards the sender, its thread, fromSerial and the totals
+    mutable std::mutex linkMutex;  // guards the sender, its thread, fromSerial, the totals and the endpoint
     Udpthread *sender = nullptr;
     QThread *senderThread = nullptr;
     FrameQueue *fromSerial = nullptr;
@@ -111,11 +112,13 @@ private:
     QHostAddress senderAddress;
     quint16 senderPort = 0;
     QHostAddress remoteAddress;
+    QHostAddress peerAddress;  // handler thread's copy of remoteAddress
     ConnectHelper *connector = nullptr;
     QString remoteIp;
     QString localPortText;
     qint64 lastAccepted = 0;
     bool accepted = false;
     quint64 foreignDropped = 0;
+    ThreadHandover handover;
     std::unique_ptr<QThread> workThread;
 };

@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QUdpSocket>
 
+#include <cstring>
+
 Q_LOGGING_CATEGORY(lcControl, "tolvo.link.control")
 
 UdpHandlerControlXplane::UdpHandlerControlXplane()
@@ -22,6 +24,7 @@ UdpHandlerControlXplane::~UdpHandlerControlXplane()
         workThread->quit();
         workThread->wait();
     }
+    handover.acquire();
     delete socket;
 }
 
@@ -55,20 +58,39 @@ void UdpHandlerControlXplane::run()
     socket = new QUdpSocket;
 }
 
-void UdpHandlerControlXplane::send(const QByteArray &datagram)
+void UdpHandlerControlXplane::enqueue(const uchar *bytes, int size)
 {
-    if (!socket) {
-        dropped.fetch_add(1, std::memory_order_relaxed);
-        return;
+    Pending p{};
+    p.size = qBound(0, size, ControlDatagram::kMaxSize);
+    std::memcpy(p.bytes, bytes, static_cast<size_t>(p.size));
+    std::lock_guard<std::mutex> lock(pendingMutex);
+    pending.push_back(p);
+}
+
+void UdpHandlerControlXplane::send()
+{
+    for (;;) {
+        Pending p;
+        {
+            std::lock_guard<std::mutex> lock(pendingMutex);
+            if (pending.empty())
+                return;
+            p = pending.front();
+            pending.pop_front();
+        }
+        if (!socket) {
+            dropped.fetch_add(1, std::memory_order_relaxed);
+            continue;
+        }
+        if (socket->writeDatagram(reinterpret_cast<const char *>(p.bytes), p.size, address, port) != p.size) {
+            // No retry: the command is dropped.
+            dropped.fetch_add(1, std::memory_order_relaxed);
+            qCWarning(lcControl) << "send refused to" << ipText << port << socket->errorString();
+            continue;
+        }
+        socket->waitForBytesWritten(kWriteWaitMs);
+        sent.fetch_add(1, std::memory_order_relaxed);
     }
-    if (socket->writeDatagram(datagram, address, port) != datagram.size()) {
-        // No retry: the command is dropped.
-        dropped.fetch_add(1, std::memory_order_relaxed);
-        qCWarning(lcControl) << "send refused to" << ipText << port << socket->errorString();
-        return;
-    }
-    socket->waitForBytesWritten(kWriteWaitMs);
-    sent.fetch_add(1, std::memory_order_relaxed);
 }
 
 void UdpHandlerControlXplane::onCloseUdp()
@@ -81,9 +103,12 @@ void UdpHandlerControlXplane::onCloseUdp()
     }
     if (workThread->isRunning())
         workThread->exit(0);
+    handover.release();
 }
 
 bool UdpHandlerControlXplane::waitClosed(unsigned long ms)
 {
-    return workThread->wait(ms);
+    const bool ended = workThread->wait(ms);
+    handover.acquire();
+    return ended;
 }

@@ -1,13 +1,19 @@
 #pragma once
 
-#include <QByteArray>
 #include <QHostAddress>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QString>
 
+#include "ThreadHandover.h"
+#include "controldatagram.h"
+
+#include <QByteArray>
+
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 Q_DECLARE_LOGGING_CATEGORY(lcControl)
 
@@ -33,11 +39,16 @@ public:
     // Waits until the thread has ended after onCloseUdp.
     bool waitClosed(unsigned long ms);
 
+    // Any thread: hands one command to the sender's thread (then emit the
+    // owner's sendData() to wake it).
+    void enqueue(const uchar *bytes, int size);
+
     quint64 sentCount() const { return sent; }
     quint64 droppedCount() const { return dropped; }
 
 public slots:
-    void send(const QByteArray &datagram);
+    // Sends every command handed over so far.
+    void send();
     void onCloseUdp();
 
 private slots:
@@ -49,7 +60,15 @@ private:
     QHostAddress address;
     ControlXplaneHelper *owner = nullptr;
     QString ipText;
+    struct Pending
+    {
+        uchar bytes[ControlDatagram::kMaxSize];
+        int size;
+    };
+    std::mutex pendingMutex;
+    std::deque<Pending> pending;
     std::atomic<quint64> sent{0};
     std::atomic<quint64> dropped{0};
+    ThreadHandover handover;
     std::unique_ptr<QThread> workThread;
 };

@@ -60,6 +60,8 @@ void Udpthread::sendPoll()
             sendBlock(block->data, block->length);
         ::usleep(kPollSleepUs);
     }
+    block.reset();
+    handover.release();
 }
 
 void Udpthread::sendBlock(const uchar *data, int length)

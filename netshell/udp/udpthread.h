@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QueueRef.h"
+#include "ThreadHandover.h"
 
 #include <QHostAddress>
 #include <QLoggingCategory>
@@ -37,6 +38,8 @@ public:
     // Any thread.
     void setQueue(FrameQueue *queue);
     void stop();
+    // After the thread has been waited for, before deleting the sender.
+    void acquireFinished() const { handover.acquire(); }
 
     quint64 sentCount() const { return sent; }
     quint64 droppedCount() const { return dropped; }
@@ -57,4 +60,5 @@ private:
     quint16 remotePort = 0;
     std::atomic<quint64> sent{0};
     std::atomic<quint64> dropped{0};
+    ThreadHandover handover;
 };

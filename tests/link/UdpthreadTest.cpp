@@ -31,6 +31,7 @@ protected:
     {
         sender.stop();
         EXPECT_TRUE(thread.wait(2000));
+        sender.acquireFinished();
     }
 
     QUdpSocket socket;
