@@ -173,6 +173,10 @@ bool SimHost::Start()
     }
     d->started = true;
     d->nextFrame = std::chrono::steady_clock::now();
+    // Plug-ins read engine count, screen size and position already while starting.
+    d->core.model.Initialise(d->core.refs, d->core.geodesy);
+    d->core.refs.SetScalar(N::kScreenWidth, d->core.screenWidth);
+    d->core.refs.SetScalar(N::kScreenHeight, d->core.screenHeight);
     bool ok = true;
     for (auto& plugin : d->plugins) {
         std::string error;

@@ -161,6 +161,8 @@ extern "C" __attribute__((visibility("default"))) int XPluginStart(char* name, c
     Put("probe/sdk_version", sdk);
     Put("probe/host_id", host);
     Put("probe/screen_width", width);
+    Put("probe/screen_ref_width", SdkGetInt(SdkFindDataRef("tolvo/screen/width_px")));
+    Put("probe/engine_count", SdkGetInt(SdkFindDataRef("tolvo/engine/count")));
     Put("probe/screen_height", height);
     char path[256];
     Put("probe/aircraft_path_length", SdkGetAircraftPath(path, sizeof path));

@@ -65,6 +65,8 @@ TEST_F(SimHostPluginTest, ProbeReachesEveryRoleThroughTheBinder)
     EXPECT_EQ(host.Get("probe/host_id"), 1);
     EXPECT_EQ(host.Get("probe/screen_width"), 1024);
     EXPECT_EQ(host.Get("probe/screen_height"), 768);
+    EXPECT_EQ(host.Get("probe/screen_ref_width"), 1024);  // already while starting
+    EXPECT_EQ(host.Get("probe/engine_count"), 4);
     EXPECT_EQ(host.Get("probe/aircraft_path_length"), static_cast<double>(m_aircraft.size() + 1));
     EXPECT_EQ(host.Get("probe/aircraft_path_ends_slash"), 1);
 
