@@ -62,8 +62,10 @@ void TargetInbox::Take(Snapshot& out) {
     out.shown = shown_;
     out.hasPlacement = hasPlacement_;
     out.placement = placement_;
-    out.hasPath = hasPending_;
-    if (hasPending_) {
+    // The path step alone takes a pending list; in the other modes it waits
+    // for the next return to path mode.
+    out.hasPath = hasPending_ && mode_ == kModePath;
+    if (out.hasPath) {
         out.path.assign(pending_.begin(), pending_.begin() + pendingCount_);
         hasPending_ = false;
     }

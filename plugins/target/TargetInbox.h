@@ -20,7 +20,7 @@ public:
         bool shown = false;
         bool hasPlacement = false;
         TargetWire::PositionMessage placement;
-        bool hasPath = false;  // a new path list arrived since the last Take
+        bool hasPath = false;  // a new path list for the path step
         std::vector<TargetWire::PathPoint> path;
     };
 
@@ -30,7 +30,8 @@ public:
     // shorter than its type needs, or a path list of more than 99 points.
     bool OnDatagram(const uint8_t* data, int length);
 
-    // Copies the current state out; a pending path list moves into the snapshot.
+    // Copies the current state out; a pending path list moves into the
+    // snapshot in path mode and stays pending in the others.
     void Take(Snapshot& out);
 
     void Reset();

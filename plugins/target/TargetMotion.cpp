@@ -100,9 +100,9 @@ void TargetMotion::AdvancePath(double now) {
 }
 
 void TargetMotion::Drive(double now, int speedStep, int turnStep) {
-    double heading = pose_.heading + turnStep * kTurnPerStep;
+    // A placement may have left any heading its int16 word can carry, so wrap fully.
+    double heading = std::fmod(pose_.heading + turnStep * kTurnPerStep, 360.0);
     if (heading < 0) heading += 360.0;
-    if (heading >= 360.0) heading -= 360.0;
     if (heading > kMaxHeading) heading = turnStep > 0 ? 0.0 : kMaxHeading;
     pose_.heading = heading;
 

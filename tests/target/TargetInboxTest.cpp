@@ -74,6 +74,40 @@ TEST(TargetInbox, PendingPathIsTakenOnce) {
     EXPECT_FALSE(s.hasPath);
 }
 
+TEST(TargetInbox, PendingPathWaitsForPathMode) {
+    const std::vector<uint8_t> place = EncodePlacement(MakePosition(30.1, 120.2, 5.5, 0, 0, 0, 45.5));
+    const std::vector<uint8_t> drive = EncodeDrive(1, 1);
+    struct Case {
+        const char* what;
+        std::vector<std::vector<uint8_t>> after;  // datagrams between the list and the frame
+        bool takenAtOnce;
+    };
+    const Case cases[] = {
+        {"nothing", {}, true},
+        {"drive", {drive}, false},
+        {"placement", {place}, false},
+        {"drive, then path mode", {drive, {kTypePathMode}}, true},
+        {"placement, then path mode", {place, {kTypePathModeAlt}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TargetInbox inbox;
+        Feed(inbox, PathList(3));
+        for (const auto& d : c.after) Feed(inbox, d);
+        TargetInbox::Snapshot s;
+        inbox.Take(s);
+        EXPECT_EQ(c.takenAtOnce, s.hasPath);
+        if (!c.takenAtOnce) {
+            inbox.Take(s);
+            EXPECT_FALSE(s.hasPath);
+            Feed(inbox, {kTypePathMode});
+            inbox.Take(s);
+        }
+        ASSERT_TRUE(s.hasPath);
+        EXPECT_EQ(3u, s.path.size());
+    }
+}
+
 TEST(TargetInbox, ModesStepsPlacementAndShowFlag) {
     TargetInbox inbox;
     TargetInbox::Snapshot s;

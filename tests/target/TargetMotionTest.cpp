@@ -185,6 +185,30 @@ TEST_F(TargetMotionTest, DriveTurnsPerFrameAndWrapsTheHeading) {
     }
 }
 
+TEST_F(TargetMotionTest, DriveWrapsAnyHeadingAPlacementLeft) {
+    struct Case {
+        int16_t headingWord;  // placement heading x 10
+        int8_t turnStep;
+        double expected;
+    };
+    const Case cases[] = {
+        {3700, 0, 10.0}, {-3700, 0, 350.0}, {-900, 40, 271.0}, {32767, 0, 36.7}, {-32768, 0, 323.2}, {3600, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.headingWord);
+        motion.Begin(now, Vec3{});
+        TargetInbox::Snapshot placed = ModeOnly(TargetInbox::kModePlaced);
+        placed.hasPlacement = true;
+        placed.placement.heading = c.headingWord;
+        motion.Step(now, placed);
+        TargetInbox::Snapshot drive = ModeOnly(TargetInbox::kModeDrive);
+        drive.turnStep = c.turnStep;
+        now += 0.05;
+        motion.Step(now, drive);
+        EXPECT_NEAR(c.expected, motion.Pose().heading, 1e-9);
+    }
+}
+
 TEST_F(TargetMotionTest, PlacementSetsPositionHeadingAndVelocity) {
     motion.Begin(now, Vec3{});
     TargetInbox::Snapshot placed = ModeOnly(TargetInbox::kModePlaced);
