@@ -23,6 +23,8 @@ void HostCore::Reset()
     rendering = true;
     createUnknownDataRefs = true;
     aircraftFolder.clear();
+    fixedView = false;
+    fixedPose = CameraPose();
     geodesy.SetReference(30.0, 120.0, 0.0);
     model.SetKind(FlightModel::Kind::Multirotor);
     refs.Reset();
@@ -83,6 +85,10 @@ void HostCore::RunFlightLoops()
 
 void HostCore::RunCamera()
 {
+    if (!m_camera.fn && fixedView) {
+        m_pose = fixedPose;
+        return;
+    }
     if (!m_camera.fn) {
         // The simulator's own view: from the aircraft, looking along its heading.
         m_pose.x = static_cast<float>(refs.Scalar(N::kLocalX));

@@ -56,6 +56,10 @@ public:
     bool rendering = true;
     bool createUnknownDataRefs = true;
     std::string aircraftFolder;
+    // The simulator's own view when no plug-in controls the camera: on the
+    // aircraft looking along its heading, or this fixed pose.
+    bool fixedView = false;
+    CameraPose fixedPose;
     Geodesy geodesy;
     FlightModel model;
     DataRefStore refs;

@@ -310,6 +310,21 @@ CameraView SimHost::Camera() const
     return view;
 }
 
+void SimHost::SetCamera(const CameraView& view)
+{
+    d->core.fixedView = true;
+    d->core.fixedPose = CameraPose{view.x, view.y, view.z, view.pitch, view.heading, view.roll, view.zoom};
+}
+
+void SimHost::FollowAircraft() { d->core.fixedView = false; }
+
+double SimHost::FieldOfView(double zoom)
+{
+    const double pi = 3.14159265358979323846;
+    const double z = zoom > 0 ? zoom : 1.0;
+    return 2.0 * std::atan(std::tan(OffscreenRenderer::kBaseFieldOfView * 0.5 * pi / 180.0) / z) * 180.0 / pi;
+}
+
 std::vector<TextLine> SimHost::WindowTexts() const
 {
     std::vector<TextLine> lines;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <stb/stb_image.h>
 #include <string>
@@ -72,15 +73,30 @@ TEST(RenderTest, DrawCallbackQuadAppearsWhereTheCameraProjectsIt)
     EXPECT_LT(inBox[2], 200);  // darker than the sky behind it
 }
 
-TEST(RenderTest, ZoomNarrowsTheView)
+TEST(RenderTest, FixedViewAndZoomDecideWhereAPointAppears)
 {
     simhost::SimHost host;
     host.SetScreenSize(640, 480);
+    simhost::CameraView view;
+    view.x = 0, view.y = 1.5f, view.z = 50, view.heading = 0, view.zoom = 1;
+    host.SetCamera(view);
     host.Step(1);
+    EXPECT_EQ(host.Camera().z, 50);
     double a = 0, b = 0, y = 0;
+    // 5 m right of the centre line, 100 m ahead: tan(angle) / tan(23 deg) of the half width.
     ASSERT_TRUE(host.ProjectToPixel(5, 1.5, -50, &a, &y));
-    EXPECT_GT(a, 320);
-    EXPECT_FALSE(host.ProjectToPixel(0, 1.5, 50, &b, &y));  // behind the camera
+    EXPECT_NEAR(a, 320 + 320 * (5.0 / 100.0) / std::tan(23.0 * M_PI / 180.0), 0.5);
+    EXPECT_FALSE(host.ProjectToPixel(0, 1.5, 60, &b, &y));  // behind the camera
+    view.zoom = 2;
+    host.SetCamera(view);
+    host.Step(1);
+    ASSERT_TRUE(host.ProjectToPixel(5, 1.5, -50, &b, &y));
+    EXPECT_NEAR(b - 320, 2 * (a - 320), 0.5);
+    EXPECT_NEAR(simhost::SimHost::FieldOfView(1), 46.0, 1e-9);
+    EXPECT_NEAR(simhost::SimHost::FieldOfView(2), 24.0, 0.1);
+    host.FollowAircraft();
+    host.Step(1);
+    EXPECT_EQ(host.Camera().z, 0);
 }
 
 } // namespace

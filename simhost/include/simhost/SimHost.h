@@ -100,6 +100,12 @@ public:
     void ChangeView();  // the user picks another view: the camera owner loses control
     int ClickWindow(int x, int y);
     CameraView Camera() const;
+    // The host's own view while no plug-in controls the camera: this pose from
+    // the next frame on (controlled is ignored), or back to the aircraft's view.
+    void SetCamera(const CameraView& view);
+    void FollowAircraft();
+    // Horizontal field of view rendered at a zoom factor, degrees (46 at zoom 1).
+    static double FieldOfView(double zoom);
     std::vector<TextLine> WindowTexts() const;  // drawn during the last frame
     std::string WindowText() const;             // the same, joined with '\n'
     int TranslucentBoxesDrawn() const;
