@@ -1,0 +1,240 @@
+// VK_Flight loaded in simhost, spoken to over real UDP sockets.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <simhost/DataRefNames.h>
+#include <simhost/SimHost.h>
+
+#include "CommandFrames.h"
+#include "LinkKeyFile.h"
+#include "RotorFilters.h"
+#include "SensorCodec.h"
+
+using namespace vkflight;
+namespace names = simhost::DataRefNames;
+
+namespace {
+class Socket {
+public:
+  explicit Socket(uint16_t port) {
+    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+  }
+  ~Socket() { ::close(fd_); }
+  bool bound() const { return bound_; }
+  uint16_t port() const { return port_; }
+  void sendTo(uint16_t port, const std::vector<uint8_t>& data) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::sendto(fd_, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  }
+  // Every datagram waiting now, with the source port of the last one.
+  std::vector<std::vector<uint8_t>> drain(uint16_t* fromPort = nullptr) {
+    std::vector<std::vector<uint8_t>> out;
+    for (;;) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 0) <= 0) return out;
+      uint8_t buf[512];
+      sockaddr_in from{};
+      socklen_t len = sizeof from;
+      const ssize_t n = ::recvfrom(fd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
+      if (n < 0) return out;
+      if (fromPort) *fromPort = ntohs(from.sin_port);
+      out.emplace_back(buf, buf + n);
+    }
+  }
+
+private:
+  int fd_ = -1;
+  bool bound_ = false;
+  uint16_t port_ = 0;
+};
+
+class PluginInSimhost : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char dir[] = "/tmp/vkflight-host-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    folder = dir;
+    aircraft = folder + "/Aircraft";
+    ::mkdir(aircraft.c_str(), 0755);
+  }
+  void TearDown() override {
+    host.Stop();
+    std::string cmd = "rm -rf '" + folder + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  void writeKeys() {
+    std::string error;
+    ASSERT_TRUE(LinkKeyFile::writeRandom(folder + "/" + LinkKeyFile::kFileName, error));
+    ASSERT_TRUE(LinkKeyFile::load(folder + "/" + LinkKeyFile::kFileName, keys, error));
+  }
+  void markAircraft(int type) { std::ofstream(aircraft + "/VaskelType.txt") << type << "\n"; }
+  void writeConfig(const std::string& text) { std::ofstream(folder + "/VaskelSimu.cfg") << text; }
+  bool startHost() {
+    host.SetSimulatorFolder(folder);
+    host.SetAircraftFolder(aircraft);
+    host.SetRendering(false);
+    host.SetFrameTime(0.01);
+    host.AddPlugin(VK_FLIGHT_PLUGIN);
+    return host.Start();
+  }
+  // Frames with a short pause, so datagrams sent meanwhile reach the receive threads.
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      host.Step(1);
+      usleep(1000);
+    }
+  }
+  std::vector<uint8_t> command(const CommandBlock& b) {
+    Aes128 aes(keys.command);
+    return commandFrame(aes, b);
+  }
+
+  std::string folder, aircraft;
+  LinkKeys keys;
+  simhost::SimHost host;
+};
+}  // namespace
+
+TEST_F(PluginInSimhost, DefaultsFlyTheMarkedMultirotorAndReportBack) {
+  Socket console(10000);  // no configuration file: 127.0.0.1:10000
+  ASSERT_TRUE(console.bound());
+  writeKeys();
+  markAircraft(2);
+  ASSERT_TRUE(startHost()) << host.LastError();
+  frames(5);
+  EXPECT_NE(host.WindowText().find(" [1.6.0] [??][Aft:MR]"), std::string::npos) << host.WindowText();
+
+  uint16_t from = 0;
+  auto got = console.drain(&from);
+  ASSERT_GE(got.size(), 3u);
+  EXPECT_EQ(from, 56000);
+  // Until a command names the type, no handler fills the sensor block.
+  ASSERT_EQ(got.back().size(), wire::kSensorFrameSize);
+  const uint8_t *enc, *rotor, *constant;
+  Aes128 sensorKey(keys.sensor);
+  uint8_t plain[wire::kSensorBlockSize];
+
+  // A command block flies the rotors; a type-1 block does not reach the type-2 aircraft.
+  console.sendTo(56000, command(CommandBlock(1).motor(1, 2000)));
+  frames(3);
+  EXPECT_EQ(host.GetArray(names::kRotorSpeed)[0], 0.0f);
+  CommandBlock hover(2);
+  for (int m = 1; m <= 4; ++m) hover.motor(m, 1600);
+  for (int i = 0; i < 10; ++i) {
+    console.sendTo(56000, command(hover));
+    frames(2);
+  }
+  const std::vector<float> r = host.GetArray(names::kRotorSpeed);
+  EXPECT_NEAR(r[0], 4400 * kRpmToRadPerSec, 5.0);
+  EXPECT_NE(host.WindowText().find("[MR][Aft:MR]"), std::string::npos) << host.WindowText();
+  console.drain();
+  frames(2);
+  got = console.drain();
+  ASSERT_FALSE(got.empty());
+  ASSERT_EQ(SensorCodec::parseFrame(got.back().data(), got.back().size(), &enc, &rotor, &constant),
+            SensorCodec::ParseResult::Ok);
+  ASSERT_TRUE(SensorCodec::decodeBlock(sensorKey, enc, plain));
+  EXPECT_EQ(plain[wire::sen::kGpsFix], 5);
+  EXPECT_EQ(plain[wire::sen::kFixed116], 40);
+  EXPECT_NEAR(wire::getI32(plain + wire::sen::kLatitude), 300000000, 1);  // simhost's reference point
+  EXPECT_NEAR(wire::getI32(plain + wire::sen::kElevationMm), host.Get(names::kElevation) * 1000, 100);
+
+  // Motor 3 fails over the control port, and its word in the rotor block is 0.
+  console.sendTo(65200, {0x14, 0x02, 0x03, 0x01});
+  frames(3);
+  console.drain();
+  frames(2);
+  EXPECT_EQ(host.GetArray(names::kRotorSpeed)[2], 0.0f);
+  got = console.drain();
+  ASSERT_FALSE(got.empty());
+  ASSERT_EQ(SensorCodec::parseFrame(got.back().data(), got.back().size(), &enc, &rotor, &constant),
+            SensorCodec::ParseResult::Ok);
+  EXPECT_EQ(wire::getU16(rotor + 4), 0);
+  EXPECT_GT(wire::getU16(rotor), 4000);
+}
+
+TEST_F(PluginInSimhost, WithoutKeysItSaysSoOnceAndStaysQuiet) {
+  Socket console(0);
+  writeConfig("FcsIP=127.0.0.1\r\nFcsPort=" + std::to_string(console.port()) + "\r\nIsDesignMode=0\r\n");
+  markAircraft(2);
+  fflush(stdout);
+  const std::string outPath = folder + "/stdout.txt";
+  const int saved = dup(1);
+  FILE* out = std::fopen(outPath.c_str(), "w");
+  dup2(fileno(out), 1);
+  const bool started = startHost();
+  frames(10);
+  console.sendTo(56000, frameOf({0xC0, 71}));
+  frames(5);
+  fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  std::fclose(out);
+  ASSERT_TRUE(started) << host.LastError();
+  std::ifstream in(outPath);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t lines = 0;
+  for (size_t at = text.find("VaskelLink.key"); at != std::string::npos; at = text.find("VaskelLink.key", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << text;
+  EXPECT_NE(text.find("no command is applied and no sensor frame is sent"), std::string::npos) << text;
+  EXPECT_TRUE(console.drain().empty());
+  EXPECT_EQ(host.GetArray(names::kRotorSpeed)[0], 0.0f);
+  EXPECT_TRUE(host.Started());
+}
+
+TEST_F(PluginInSimhost, DesignModeUsesTheConfiguredType) {
+  Socket console(0);
+  writeKeys();
+  writeConfig("FcsIP=127.0.0.1\nFcsPort=" + std::to_string(console.port()) + "\nIsDesignMode=73\nType=2\n");
+  ASSERT_TRUE(startHost()) << host.LastError();  // no marker: only design mode applies blocks
+  frames(5);
+  CommandBlock b(3);
+  b.motor(1, 1500);
+  console.sendTo(56000, command(b));
+  frames(4);
+  EXPECT_NEAR(host.GetArray(names::kRotorSpeed)[0], 0.4f * 4000 * kRpmToRadPerSec, 1e-2);
+  EXPECT_NE(host.WindowText().find("[MR][Aft:MR]"), std::string::npos) << host.WindowText();
+  EXPECT_FALSE(console.drain().empty());
+}
+
+TEST(PluginVersionCheck, UnsupportedSimulatorVersionEndsTheHost) {
+  char dir[] = "/tmp/vkflight-ver-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  struct Case {
+    int version;
+    int exitCode;
+  } cases[] = {{1000, -10003 & 0xFF}, {860, 0}, {11000, 0}};
+  for (const Case& c : cases) {
+    const std::string cmd = std::string(SIMHOST_PROGRAM) + " --folder " + dir + " --plugin " + VK_FLIGHT_PLUGIN +
+                            " --no-render --frames 3 --version " + std::to_string(c.version) + " > /dev/null 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.version;
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.version;
+  }
+  rmdir(dir);
+}
