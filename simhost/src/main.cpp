@@ -40,6 +40,22 @@ struct HotKeyAt {
     long frame;
 };
 
+bool ParseNumber(const char* text, double* out)
+{
+    char* end = nullptr;
+    *out = std::strtod(text, &end);
+    return end != text && *end == '\0';
+}
+
+bool TakesValue(const std::string& option)
+{
+    for (const char* known : {"--folder", "--plugin", "--frames", "--seconds", "--frame-time", "--version", "--aircraft",
+                              "--screen", "--place", "--set", "--rotors", "--hotkey", "--print", "--trace", "--png"})
+        if (option == known)
+            return true;
+    return false;
+}
+
 bool Next(int argc, char** argv, int& i, const char** value)
 {
     if (i + 1 >= argc) {
@@ -82,20 +98,32 @@ int main(int argc, char** argv)
             host.SetAircraftKind(simhost::AircraftKind::CommandStore);
         } else if (arg == "--no-render") {
             host.SetRendering(false);
+        } else if (!TakesValue(arg)) {
+            std::fprintf(stderr, "simhost: unknown option %s (see --help)\n", arg.c_str());
+            return 2;
         } else if (!Next(argc, argv, i, &v)) {
             return 2;
         } else if (arg == "--folder") {
             folder = v;
         } else if (arg == "--plugin") {
             plugins.push_back(v);
-        } else if (arg == "--frames") {
-            frames = std::atol(v);
-        } else if (arg == "--seconds") {
-            seconds = std::atof(v);
-        } else if (arg == "--frame-time") {
-            frameTime = std::atof(v);
-        } else if (arg == "--version") {
-            host.SetVersions(std::atoi(v));
+        } else if (arg == "--frames" || arg == "--seconds" || arg == "--frame-time" || arg == "--version" ||
+                   arg == "--trace") {
+            double number = 0;
+            if (!ParseNumber(v, &number) || number < 0) {
+                std::fprintf(stderr, "simhost: bad %s %s\n", arg.c_str(), v);
+                return 2;
+            }
+            if (arg == "--frames")
+                frames = static_cast<long>(number);
+            else if (arg == "--seconds")
+                seconds = number;
+            else if (arg == "--frame-time")
+                frameTime = number;
+            else if (arg == "--version")
+                host.SetVersions(static_cast<int>(number));
+            else
+                trace = static_cast<long>(number);
         } else if (arg == "--aircraft") {
             host.SetAircraftFolder(v);
         } else if (arg == "--screen") {
@@ -120,13 +148,8 @@ int main(int argc, char** argv)
             hotKeys.push_back(at);
         } else if (arg == "--print") {
             prints.push_back(v);
-        } else if (arg == "--trace") {
-            trace = std::atol(v);
         } else if (arg == "--png") {
             png = v;
-        } else {
-            std::fprintf(stderr, "simhost: unknown option %s (see --help)\n", arg.c_str());
-            return 2;
         }
     }
     if (frameTime <= 0) {
@@ -156,11 +179,20 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "simhost: bad --set %s\n", s.c_str());
             return 2;
         }
-        host.Set(s.substr(0, eq), std::atof(s.c_str() + eq + 1));
+        double value = 0;
+        if (!ParseNumber(s.c_str() + eq + 1, &value)) {
+            std::fprintf(stderr, "simhost: bad --set %s\n", s.c_str());
+            return 2;
+        }
+        host.Set(s.substr(0, eq), value);
     }
     if (!rotors.empty()) {
-        const float w = rotors == "hover" ? static_cast<float>(host.HoverRotorSpeed()) : std::strtof(rotors.c_str(), nullptr);
-        host.SetArray("tolvo/rotor/speed_rad", std::vector<float>(8, w));
+        double w = host.HoverRotorSpeed();
+        if (rotors != "hover" && !ParseNumber(rotors.c_str(), &w)) {
+            std::fprintf(stderr, "simhost: bad --rotors %s\n", rotors.c_str());
+            return 2;
+        }
+        host.SetArray("tolvo/rotor/speed_rad", std::vector<float>(8, static_cast<float>(w)));
     }
 
     if (!host.Start()) {
