@@ -37,15 +37,15 @@
     </message>
     <message>
         <source>LabRemoteIp</source>
-        <translation>Remote IP</translation>
+        <translation>Peer IP</translation>
     </message>
     <message>
         <source>LabRemotePort</source>
-        <translation>Remote port</translation>
+        <translation>Peer port</translation>
     </message>
     <message>
         <source>LabLocolPort</source>
-        <translation>Local port</translation>
+        <translation>Local</translation>
     </message>
     <message>
         <source>LabRate</source>
@@ -77,7 +77,7 @@
     </message>
     <message>
         <source>XPlane</source>
-        <translation>X-Plane simulator</translation>
+        <translation>X-Plane</translation>
     </message>
     <message>
         <source>LabStateSetting</source>
@@ -101,7 +101,7 @@
     </message>
     <message>
         <source>LabMotorNum</source>
-        <translation>Motor no.</translation>
+        <translation>Number</translation>
     </message>
     <message>
         <source>LabVersion</source>

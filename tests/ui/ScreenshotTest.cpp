@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,29 @@ TEST(Screenshots, DetailedViewReleaseAndDebug)
     window.setViewMode(1);
     QTest::qWait(50);
     save(window, QStringLiteral("detailed-debug"));
+}
+
+// The other two languages, to see that their texts fit the same layout.
+TEST(Screenshots, DetailedViewInTheOtherLanguages)
+{
+    for (const char *language : {"en_US", "zh_TW"}) {
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QStringLiteral("simulation-") + QLatin1String(language), QStringLiteral(TOLVO_QM_DIR)));
+        QApplication::installTranslator(&translator);
+        {
+            MainWindow window;
+            window.setViewMode(1);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            QTest::qWait(50);
+            save(window, QStringLiteral("detailed-debug-") + QLatin1String(language));
+            VkCircleProgressForm ring;
+            ring.setState(0);
+            ring.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&ring));
+            save(ring, QStringLiteral("ring-state0-idle-") + QLatin1String(language));
+        }
+        QApplication::removeTranslator(&translator);
+    }
 }
 
 TEST(Screenshots, SwitchesInEveryState)
