@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 struct Named
@@ -100,6 +102,23 @@ TEST(DetailedViewForm, EveryNamedObjectExistsWithItsKind)
             ? static_cast<QObject *>(&window) : window.findChild<QObject *>(QLatin1String(n.name));
         ASSERT_NE(object, nullptr) << n.name;
         EXPECT_TRUE(object->inherits(n.kind)) << n.name << " is a " << object->metaObject()->className();
+    }
+}
+
+TEST(DetailedViewForm, BodyPanelsStackInOrder)
+{
+    MainWindow window;
+    auto *body = window.findChild<QVBoxLayout *>(QStringLiteral("verticalLayout_34"));
+    ASSERT_NE(body, nullptr);
+    const char *order[] = {"horizontalLayout_69", "wRelease", "wDebug", "wReleaseGimbal", "wDebugGimbal",
+                           "wgtTrackerRelease", "wgtTrackerDebugUdp", "labLineTrackerPort", "wgtTrackerDebugPort",
+                           "label_54", "layoutXplaneOn", "widget_7", "widgetStatus", "widget_3"};
+    ASSERT_EQ(body->count(), int(std::size(order)));
+    for (int i = 0; i < body->count(); ++i) {
+        QLayoutItem *item = body->itemAt(i);
+        const QObject *object = item->widget() ? static_cast<QObject *>(item->widget()) : item->layout();
+        ASSERT_NE(object, nullptr) << i;
+        EXPECT_EQ(object->objectName(), QLatin1String(order[i])) << i;
     }
 }
 
