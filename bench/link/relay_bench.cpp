@@ -428,10 +428,12 @@ int main(int argc, char **argv)
 
     const Result &c = results[0], &s = results[1];
     std::printf("ratio console/socat: serial->udp p50 %.2f p99 %.2f | udp->serial p50 %.2f p99 %.2f | "
-                "CPU idle %.2f at load %.2f\n",
+                "CPU at load %.2f | CPU idle %s\n",
                 ratio(c.toUdp.p50, s.toUdp.p50), ratio(c.toUdp.p99, s.toUdp.p99),
                 ratio(c.toSerial.p50, s.toSerial.p50), ratio(c.toSerial.p99, s.toSerial.p99),
-                ratio(c.idleCpuMsPerS, s.idleCpuMsPerS), ratio(c.loadCpuMsPerS, s.loadCpuMsPerS));
+                ratio(c.loadCpuMsPerS, s.loadCpuMsPerS),
+                s.idleCpuMsPerS > 0.005 ? std::to_string(ratio(c.idleCpuMsPerS, s.idleCpuMsPerS)).c_str()
+                                        : "n/a (socat idles at 0 ms/s)");
     ::close(master);
     ::close(slave);
     return 0;

@@ -129,8 +129,9 @@ void ConnectHelper::openUdpAs(LinkKind kind, const QString &remoteIp, const QStr
 
 void ConnectHelper::onOpenPortResult(bool result)
 {
-    // A result from a handler this link has already forgotten is stale.
-    if (sender() && sender() != static_cast<QObject *>(portHandler))
+    // A result from a handler this link has already forgotten (sender() is
+    // then null or another object) is stale.
+    if (!portHandler || sender() != static_cast<QObject *>(portHandler))
         return;
     if (result && portHandler && udpHandler)
         linkQueues();
@@ -140,7 +141,7 @@ void ConnectHelper::onOpenPortResult(bool result)
 
 void ConnectHelper::onOpenUdpResult(bool result)
 {
-    if (sender() && sender() != static_cast<QObject *>(udpHandler))
+    if (!udpHandler || sender() != static_cast<QObject *>(udpHandler))
         return;
     if (result && portHandler && udpHandler)
         linkQueues();

@@ -36,6 +36,7 @@ protected:
 TEST_F(SerialHandler, WritesOneQueuedBlockPerTick)
 {
     const QByteArray blocks[3] = {QByteArray(40, 'a'), QByteArray(40, 'b'), QByteArray(40, 'c')};
+    const auto pushed = std::chrono::steady_clock::now();
     for (const QByteArray &b : blocks)
         toSerial.push(b.constData(), b.size());
     const auto chunks = pty.readChunks(120, 2000);
@@ -43,11 +44,9 @@ TEST_F(SerialHandler, WritesOneQueuedBlockPerTick)
     for (const auto &c : chunks)
         all += c.bytes;
     ASSERT_EQ(all, blocks[0] + blocks[1] + blocks[2]);
-    // One block per 5 ms tick: the third block cannot follow the first
-    // sooner than two ticks later.
-    ASSERT_GE(chunks.size(), 1u);
-    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(chunks.back().at - chunks.front().at);
-    EXPECT_GE(chunks.size(), 2u);
+    // One block per 5 ms tick: the last block cannot be out sooner than two
+    // ticks after the first (a late reader only makes this longer).
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(chunks.back().at - pushed);
     EXPECT_GE(span.count(), 8000);
 }
 

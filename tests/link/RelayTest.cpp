@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 class Relay : public ::testing::Test
@@ -89,11 +91,16 @@ TEST_F(Relay, BadCrcAndOverrunningItemsAreNotRelayed)
     overrun[overrun.size() - 2] = char(crc & 0xFF);
     overrun[overrun.size() - 1] = char(crc >> 8);
     const QByteArray good = makeFrameOfSize(0xC0, 20, 2);
+    const QByteArray next = makeFrameOfSize(0xC0, 20, 3);
     ASSERT_TRUE(pty.write(bad + overrun + good));
+    // After a CRC failure the parser looks at the rest when bytes next arrive.
+    spin(50);
+    ASSERT_TRUE(pty.write(next));
     const auto got = receiveAll(3, 500);
-    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], good);
-    EXPECT_EQ(link->serialFrameCount(), 1);
+    EXPECT_EQ(got[1], next);
+    EXPECT_EQ(link->serialFrameCount(), 2);
 }
 
 TEST_F(Relay, GimbalLineItemsStopTheConnectionUntilReopened)
@@ -240,6 +247,44 @@ TEST_F(Relay, UdpSideReopensAfterDisconnectAndAfterCloseOnly)
     EXPECT_TRUE(recorder.udps[2].second);
     EXPECT_EQ(link->datagramHandler(), second);
     EXPECT_EQ(second->boundPort(), local);
+}
+
+TEST_F(Relay, ResultOfAForgottenHandlerIsIgnored)
+{
+    link->openSerial(pty.slavePath(), 230400);
+    link->disconnectSerial();
+    spin(200);
+    EXPECT_TRUE(recorder.ports.empty());
+    EXPECT_EQ(link->serialHandler(), nullptr);
+    EXPECT_TRUE(link->portName().isNull());
+}
+
+// A subclass standing in for a relay's serial handler.
+class CountingPortHandler : public PortHandler
+{
+public:
+    static std::atomic<int> created;
+    CountingPortHandler() { ++created; }
+};
+std::atomic<int> CountingPortHandler::created{0};
+
+TEST_F(Relay, GimbalAndTrackerOpensUseTheRegisteredHandlers)
+{
+    ConnectHelper::setPortHandlerFactory(LinkKind::Gimbal, [] { return new CountingPortHandler; });
+    link->openGimbalSerial(pty.slavePath(), 115200);
+    ASSERT_TRUE(waitUntil([&] { return recorder.ports.size() == 1; }));
+    EXPECT_TRUE(recorder.ports[0].second);
+    EXPECT_NE(dynamic_cast<CountingPortHandler *>(link->serialHandler()), nullptr);
+    EXPECT_EQ(link->baudRate(), 115200);
+    EXPECT_EQ(link->portName(), pty.slavePath());
+    link->disconnectSerial();
+    ConnectHelper::setPortHandlerFactory(LinkKind::Gimbal, nullptr);
+
+    // Unregistered kinds get the plain handler.
+    link->openTrackerSerial(pty.slavePath(), 115200);
+    ASSERT_TRUE(waitUntil([&] { return recorder.ports.size() == 2; }));
+    EXPECT_EQ(dynamic_cast<CountingPortHandler *>(link->serialHandler()), nullptr);
+    EXPECT_EQ(CountingPortHandler::created.load(), 1);
 }
 
 // Queues are replaced and released while both directions carry traffic.
