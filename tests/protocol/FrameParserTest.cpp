@@ -156,21 +156,49 @@ TEST_F(ParserFixture, LengthAbove252DropsSyncWordSilently)
     EXPECT_FALSE(parser.isSynchronised());
 }
 
-// A rejected frame must not leave so much held that the next 256-byte read
+// Rejected frames must not leave so much held that the next 256-byte read
 // overflows the buffer and the frames in it are lost.
-TEST_F(ParserFixture, RejectedLongFrameDoesNotCostTheFramesBehindIt)
+struct RejectedBurst
 {
-    Bytes stream = {0xAB, 0x0E, 250};
-    stream.resize(3 + 250, 0x00);  // a long frame with a wrong CRC
+    const char *name;
+    Bytes rejected;  // one rejected frame or header
+    int count;
+    int reported;    // how many of them reach the listener as invalid
+};
+
+class RejectedFrames : public ParserFixture, public ::testing::WithParamInterface<RejectedBurst>
+{
+};
+
+TEST_P(RejectedFrames, CostNoFrameBehindThem)
+{
+    const RejectedBurst &c = GetParam();
+    Bytes stream;
+    for (int i = 0; i < c.count; ++i)
+        stream = concat({stream, c.rejected});
     for (int i = 0; i < 60; ++i)
         stream = concat({stream, kOneItem});
     for (size_t at = 0; at < stream.size(); at += 256)
         parser.feed(stream.data() + at, static_cast<unsigned>(std::min<size_t>(256, stream.size() - at)));
-    ASSERT_EQ(rec.got.size(), 61u);
-    EXPECT_FALSE(rec.got[0].valid);
-    for (size_t i = 1; i < rec.got.size(); ++i)
+    ASSERT_EQ(rec.got.size(), static_cast<size_t>(c.reported + 60));
+    for (int i = 0; i < c.reported; ++i)
+        EXPECT_FALSE(rec.got[static_cast<size_t>(i)].valid);
+    for (size_t i = static_cast<size_t>(c.reported); i < rec.got.size(); ++i)
         EXPECT_EQ(rec.got[i].frame, kOneItem);
 }
+
+Bytes longFrameWithWrongCrc()
+{
+    Bytes f = {0xAB, 0x0E, 250};
+    f.resize(3 + 250, 0x00);
+    return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bursts, RejectedFrames,
+    ::testing::Values(RejectedBurst{"OneLongBadCrc", longFrameWithWrongCrc(), 1, 1},
+        RejectedBurst{"ShortBadCrcs", {0xAB, 0x0E, 0x05, 0x11, 0x01, 0x01, 0x00, 0x00}, 60, 60},
+        RejectedBurst{"LengthsAbove252", {0xAB, 0x0E, 0xFD, 0x00}, 120, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ParserFixture, NoiseLeavesExactlyOneByteHeld)
 {
