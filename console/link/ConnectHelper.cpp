@@ -175,7 +175,8 @@ void ConnectHelper::disconnectSerial()
     detachQueues();
     emit closePortConnect();
     if (portHandler) {
-        retire(portHandler, portHandler->workerThread());
+        PortHandler *h = portHandler;
+        retire(h, h->workerThread(), [h](unsigned long ms) { return h->waitStopped(ms); });
         portHandler = nullptr;
     }
     fromSerial.reset();
@@ -187,19 +188,20 @@ void ConnectHelper::disconnectUdp()
     detachQueues();
     emit closeUdp();
     if (udpHandler) {
-        retire(udpHandler, udpHandler->workerThread());
+        UdpHandler *h = udpHandler;
+        retire(h, h->workerThread(), [h](unsigned long ms) { return h->waitStopped(ms); });
         udpHandler = nullptr;
     }
     fromSerial.reset();
     toSerial.reset();
 }
 
-void ConnectHelper::retire(QObject *handler, QThread *thread)
+void ConnectHelper::retire(QObject *handler, QThread *thread, std::function<bool(unsigned long)> waitStopped)
 {
     // Closing takes a few milliseconds; waiting for it here means the port is
     // free again when the disconnect returns, so an immediate reopen works.
     thread->wait(kCloseWaitMs);
-    retired.push_back(Retired{handler, thread});
+    retired.push_back(Retired{handler, thread, std::move(waitStopped)});
     reapRetired(false);
 }
 
@@ -208,8 +210,9 @@ void ConnectHelper::retire(QObject *handler, QThread *thread)
 void ConnectHelper::reapRetired(bool waitForAll)
 {
     for (auto it = retired.begin(); it != retired.end();) {
-        const bool ended = waitForAll ? it->thread->wait(3000) : it->thread->isFinished() || !it->thread->isRunning();
-        if (ended || waitForAll) {
+        const bool ended = waitForAll || it->thread->isFinished() || !it->thread->isRunning();
+        if (ended) {
+            it->waitStopped(3000);
             delete it->handler;
             it = retired.erase(it);
         } else {

@@ -76,13 +76,14 @@ private:
     {
         QObject *handler;
         QThread *thread;
+        std::function<bool(unsigned long)> waitStopped;
     };
 
     void openSerialAs(LinkKind kind, const QString &portName, int baudRate);
     void openUdpAs(LinkKind kind, const QString &remoteIp, const QString &localPort, const QString &remotePort);
     void linkQueues();
     void detachQueues();
-    void retire(QObject *handler, QThread *thread);
+    void retire(QObject *handler, QThread *thread, std::function<bool(unsigned long)> waitStopped);
     void reapRetired(bool waitForAll);
 
     PortHandler *portHandler = nullptr;

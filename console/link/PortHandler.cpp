@@ -231,6 +231,13 @@ bool PortHandler::foreignItemsSeen() const
     return foreignSeen;
 }
 
+bool PortHandler::waitStopped(unsigned long ms)
+{
+    const bool ended = workThread->wait(ms);
+    handover.acquire();
+    return ended;
+}
+
 QThread *PortHandler::workerThread() const
 {
     return workThread.get();

@@ -58,6 +58,10 @@ public:
     // The handler's thread; it ends when the port fails to open or is closed.
     QThread *workerThread() const;
 
+    // Waits until the thread has ended and takes over what it used; call it
+    // before deleting the handler (a subclass's destructor runs first).
+    bool waitStopped(unsigned long ms);
+
     // Parser delivery, on the handler's thread.
     void onFrame(bool valid, uchar *frame, int frameLen) override;
 

@@ -260,6 +260,13 @@ quint16 UdpHandler::boundPort() const
     return boundLocalPort;
 }
 
+bool UdpHandler::waitStopped(unsigned long ms)
+{
+    const bool ended = workThread->wait(ms);
+    handover.acquire();
+    return ended;
+}
+
 QThread *UdpHandler::workerThread() const
 {
     return workThread.get();

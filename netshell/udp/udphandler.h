@@ -55,6 +55,10 @@ public:
     quint16 boundPort() const;
     QThread *workerThread() const;
 
+    // Waits until the thread has ended and takes over what it used; call it
+    // before deleting the handler (a subclass's destructor runs first).
+    bool waitStopped(unsigned long ms);
+
     // Datagrams the sender sent, and blocks it dropped because the system
     // refused the send, over the handler's life.
     quint64 sentDatagrams() const;
