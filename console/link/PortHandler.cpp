@@ -1,10 +1,8 @@
-// Before any Qt header: the parser has a member named like a Qt keyword.
-#include "QNProtocolBase.h"
-
 #include "PortHandler.h"
 
 #include "ConnectHelper.h"
 #include "FrameCodec.h"
+#include "QNProtocolBase.h"
 
 #include <QSerialPort>
 #include <QThread>
