@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -105,6 +107,52 @@ TEST(FlightModelTest, DifferentialThrustTurnsTheExpectedWay)
         const std::vector<float> quaternion = host.GetArray(N::kQuaternion);
         std::copy(quaternion.begin(), quaternion.begin() + 4, q);
         EXPECT_NEAR(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3], 1.0f, 1e-5f);
+    }
+}
+
+TEST(FlightModelTest, TiltAndRatesMoveTheAircraftTheWayTheyPoint)
+{
+    // Local frame x east, z south: north is -z. Tilted rotors give a little
+    // more than the weight so the aircraft holds height while it moves.
+    const struct {
+        double pitch, roll, heading;
+        double p, q, r;  // initial body rates, deg/s
+        double east, north;  // expected sign of the horizontal move (0: none)
+        const char* angle;   // attitude that must grow with the rate (or null)
+    } cases[] = {
+        {-5, 0, 0, 0, 0, 0, 0, 1, nullptr},   // nose down at heading north: forward is north
+        {-5, 0, 90, 0, 0, 0, 1, 0, nullptr},  // nose down at heading east
+        {0, 5, 0, 0, 0, 0, 1, 0, nullptr},    // right wing down: slides right (east)
+        {0, 0, 90, 20, 0, 0, 0, 0, N::kPhi},  // roll rate right: bank grows
+        {0, 0, 90, 0, 20, 0, 0, 0, N::kTheta},  // pitch rate up: nose rises
+        {0, 0, 90, 0, 0, 20, 0, 0, N::kPsi},  // yaw rate right: heading grows
+    };
+    for (const auto& c : cases) {
+        simhost::SimHost host;
+        host.SetRendering(false);
+        host.PlaceAircraft(0, 100, 0, c.pitch, c.roll, c.heading);
+        host.Set(N::kP, c.p);
+        host.Set(N::kQ, c.q);
+        host.Set(N::kR, c.r);
+        const double before = c.angle ? host.Get(c.angle) : 0.0;
+        const double tilt = std::cos(c.pitch * M_PI / 180) * std::cos(c.roll * M_PI / 180);
+        const float w = static_cast<float>(host.HoverRotorSpeed() / std::sqrt(tilt));
+        SetRotors(host, {w, w, w, w});
+        host.RunFor(c.angle ? 0.2 : 3.0);
+        const double east = host.Get(N::kLocalX), north = -host.Get(N::kLocalZ);
+        const std::string label = std::to_string(c.pitch) + "/" + std::to_string(c.roll) + "/" +
+                                  std::to_string(c.heading) + (c.angle ? c.angle : "");
+        for (const auto& axis : {std::make_pair(east, c.east), std::make_pair(north, c.north)}) {
+            if (axis.second == 0) {
+                EXPECT_NEAR(axis.first, 0.0, 0.5) << label;
+            } else {
+                EXPECT_GT(axis.first * axis.second, 2.0) << label;
+            }
+        }
+        EXPECT_NEAR(host.Get(N::kLatitude) - 30.0, north / 111319.5, 1e-6) << label;
+        EXPECT_NEAR(host.Get(N::kLongitude) - 120.0, east / (111319.5 * std::cos(M_PI / 6)), 1e-6) << label;
+        if (c.angle)
+            EXPECT_GT(host.Get(c.angle) - before, 2.0) << label;
     }
 }
 
