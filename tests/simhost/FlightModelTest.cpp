@@ -151,8 +151,9 @@ TEST(FlightModelTest, TiltAndRatesMoveTheAircraftTheWayTheyPoint)
         }
         EXPECT_NEAR(host.Get(N::kLatitude) - 30.0, north / 111319.5, 1e-6) << label;
         EXPECT_NEAR(host.Get(N::kLongitude) - 120.0, east / (111319.5 * std::cos(M_PI / 6)), 1e-6) << label;
-        if (c.angle)
+        if (c.angle) {
             EXPECT_GT(host.Get(c.angle) - before, 2.0) << label;
+        }
     }
 }
 
