@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -17,6 +19,29 @@ TEST(Crc16, ModbusCheckValueAndEmptyInput)
     EXPECT_EQ(crc16(nullptr, 0), 0xFFFF);
     const uchar head[] = {0xAB, 0x0E, 0x02};
     EXPECT_EQ(crc16(head, 3), 0x8185);
+}
+
+// Exact-size inputs, so a sanitizer run sees any read outside them.
+TEST(CheckFrame, ComparesTheLastTwoBytesWithTheCrcOfTheRest)
+{
+    const struct
+    {
+        Bytes frame;
+        bool ok;
+    } cases[] = {
+        {{0xAB, 0x0E, 0x05, 0x11, 0x01, 0x01, 0xE0, 0x98}, true},
+        {{0xAB, 0x0E, 0x05, 0x11, 0x01, 0x01, 0x98, 0xE0}, false},  // CRC high byte first
+        {{0xAB, 0x0E, 0x02, 0x85, 0x81}, true},
+        {{0xFF, 0xFF}, true},  // nothing covered: the CRC is 0xFFFF
+        {{0xFF}, false},       // too short to hold a CRC
+        {{}, false},
+    };
+    QNProtocolBase parser;
+    for (const auto &c : cases) {
+        std::unique_ptr<uchar[]> copy(new uchar[c.frame.size() + (c.frame.empty() ? 1 : 0)]);
+        std::copy(c.frame.begin(), c.frame.end(), copy.get());
+        EXPECT_EQ(parser.checkFrame(copy.get(), static_cast<uchar>(c.frame.size())), c.ok) << c.frame.size();
+    }
 }
 
 // Builds a frame from items given as {id, data...}.
@@ -145,6 +170,9 @@ INSTANTIATE_TEST_SUITE_P(Frames, ItemWalk,
         // Data length bytes 254 and 255 must end the walk, not wrap it.
         ItemCase{"FirstLength254", withFirstItemLength(frameOf({{0x01, 1, 2, 3, 4, 5, 6}}), 254), 1,
             {{0x01, 254}, {-1, 0}}},
+        // Length bytes 0 and 1 leave no item area: nothing past the frame is read.
+        ItemCase{"LengthByte0", {0xAB, 0x0E, 0x00}, 1, {{-1, 0}, {-1, 0}}},
+        ItemCase{"LengthByte1", {0xAB, 0x0E, 0x01, 0x00}, 1, {{-1, 0}, {-1, 0}}},
         ItemCase{"SecondLength255", [] {
             Bytes f = frameOf({{0x01, 1}, {0x02, 1, 2, 3, 4, 5}});
             f[7] = 255;
