@@ -48,17 +48,17 @@ TEST_F(CommandPath, OneFramePerDatagramAndSplitFramesAssemble) {
   both.insert(both.end(), second.begin(), second.end());
   send(both);
   cycle();
-  EXPECT_EQ(bridge.commandCount(), 1);
+  EXPECT_EQ(bridge.commandCount(), 1u);
   EXPECT_NEAR(rotor(0), 0.4f * 4000 * kRpmToRadPerSec, 1e-3);
 
   // Split over two datagrams: applied once, after the second part.
   auto split = commandFrame(aes, CommandBlock(2).motor(1, 1000));
   send(std::vector<uint8_t>(split.begin(), split.begin() + 30));
   cycle();
-  EXPECT_EQ(bridge.commandCount(), 1);
+  EXPECT_EQ(bridge.commandCount(), 1u);
   send(std::vector<uint8_t>(split.begin() + 30, split.end()));
   cycle();
-  EXPECT_EQ(bridge.commandCount(), 2);
+  EXPECT_EQ(bridge.commandCount(), 2u);
 }
 
 TEST_F(CommandPath, MalformedFramesAndItemsAreIgnored) {
@@ -78,7 +78,7 @@ TEST_F(CommandPath, MalformedFramesAndItemsAreIgnored) {
   send({0xAB, 0x0E, 0x00, 0xAB});  // L = 0
   send({0xAB, 0x0E, 0x02, 0x85, 0x81});
   cycle();
-  EXPECT_EQ(bridge.commandCount(), 0);
+  EXPECT_EQ(bridge.commandCount(), 0u);
   EXPECT_EQ(rotor(0), 0.0f);
 
   // A second item after another one in the same frame is still found.
@@ -86,7 +86,7 @@ TEST_F(CommandPath, MalformedFramesAndItemsAreIgnored) {
   items.insert(items.end(), item, item + 71);
   send(frameOf(items));
   cycle();
-  EXPECT_EQ(bridge.commandCount(), 1);
+  EXPECT_EQ(bridge.commandCount(), 1u);
 }
 
 TEST_F(CommandPath, ControlDatagramsFollowTheLengthRule) {
@@ -213,7 +213,7 @@ TEST_F(CommandPath, NoKeysNoCommands) {
   auto f = commandFrame(aes, CommandBlock(2).motor(1, 1500));
   keyless.onCommandDatagram(f.data(), f.size());
   keyless.runCycle(1.0f);
-  EXPECT_EQ(keyless.commandCount(), 0);
+  EXPECT_EQ(keyless.commandCount(), 0u);
   EXPECT_EQ(otherSim.get(names::kRotorSpeed, 0), 0.0);
   uint8_t frame[wire::kSensorFrameSize];
   EXPECT_FALSE(keyless.buildSensorFrame(frame));
@@ -284,4 +284,27 @@ TEST_F(CommandPath, HelicopterBladePitchByVersion) {
   ASSERT_EQ(sent[0].size(), 41u);
   EXPECT_EQ(std::vector<uint8_t>(sent[0].begin(), sent[0].begin() + 17), expected);
   EXPECT_EQ(std::vector<uint8_t>(sent[0].begin() + 17, sent[0].end()), std::vector<uint8_t>(24, 0));
+}
+
+TEST_F(CommandPath, EngineFaultStopsThePusherEveryFrame) {
+  // Without a new command block the switch alone stops the pusher; lift motors keep turning.
+  struct Case {
+    int type;
+    std::vector<int> pusherEntries;
+  } cases[] = {{1, {}}, {3, {4, 5}}, {5, {4}}};
+  for (const Case& c : cases) {
+    bridge.setLoadedModelType(c.type);
+    bridge.configureDesignMode(FlightBridge::kDesignModeCode, c.type);
+    control({0x11, 0x01, 0x00});
+    cycle();
+    sim[names::kRotorSpeed] = {10, 10, 10, 10, 10, 10, 10, 10};
+    sim[names::kEngineRunning][0] = 1;
+    control({0x11, 0x01, 0x01});
+    cycle();
+    EXPECT_EQ(sim.get(names::kEngineRunning), 0.0) << c.type;
+    for (int i = 0; i < 8; ++i) {
+      const bool pusher = std::find(c.pusherEntries.begin(), c.pusherEntries.end(), i) != c.pusherEntries.end();
+      EXPECT_EQ(rotor(i), pusher ? 0.0f : 10.0f) << c.type << " entry " << i;
+    }
+  }
 }

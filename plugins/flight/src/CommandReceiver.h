@@ -26,7 +26,7 @@ public:
 
   struct Snapshot {
     uint8_t block[wire::kCommandBlockSize];
-    float count;
+    uint64_t count;  // blocks received; an integer, which a float stops counting at 2^24
     float lastCommandTime;
   };
   Snapshot snapshot() const;
@@ -40,7 +40,7 @@ private:
   std::atomic<float> simTime_{0.0f};
   mutable std::mutex lock_;
   uint8_t block_[wire::kCommandBlockSize] = {};
-  float count_ = 0;
+  uint64_t count_ = 0;
   float lastCommandTime_ = 0;
 };
 

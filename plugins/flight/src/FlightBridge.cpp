@@ -43,7 +43,7 @@ void FlightBridge::configureDesignMode(int isDesignMode, int type) {
 void FlightBridge::runCycle(float simTime) {
   commands_.setSimTime(simTime);
   const CommandReceiver::Snapshot command = commands_.snapshot();
-  const int count = int(command.count);
+  const uint64_t count = command.count;
   const ControlSnapshot control = control_.snapshot();
 
   commandType_ = designMode_ ? configuredType_ : command.block[cmd::kType];

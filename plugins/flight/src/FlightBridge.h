@@ -41,7 +41,7 @@ public:
   void setLoadedModelType(int type) { loadedType_ = type; }
   int modelType() const { return designMode_ ? configuredType_ : loadedType_; }
   int commandType() const { return commandType_; }
-  int commandCount() const { return lastCount_; }
+  uint64_t commandCount() const { return lastCount_; }
 
   // Receive-thread entry points.
   void onCommandDatagram(const uint8_t* data, size_t len) { commands_.onDatagram(data, len); }
@@ -68,7 +68,7 @@ private:
   int configuredType_ = 0;
   int loadedType_ = 0;
   int commandType_ = 0;
-  int lastCount_ = 0;
+  uint64_t lastCount_ = 0;
   uint8_t sensorBlock_[wire::kSensorBlockSize] = {};
   uint16_t rotorBlock_[wire::kRotorWords] = {};
   uint8_t constantBlock_[wire::kConstantBlockSize] = {};

@@ -9,6 +9,7 @@ using namespace wire;
 
 namespace {
 constexpr int kLiftMotors = 4;
+constexpr int kPusherEntry = 4;  // the pusher drives entries 4 and 5
 constexpr float kPusherFullRpm = 7000.0f;
 }  // namespace
 
@@ -24,7 +25,11 @@ void QuadPlaneModel::bind(SimAccess& s) {
 void QuadPlaneModel::applySwitches(const uint8_t* switches) {
   AircraftModel::applySwitches(switches);
   const float off = 0.0f;
-  if (engineFault()) sim().setFloats(engineRunning_, &off, 0, 1);
+  if (engineFault()) {
+    sim().setFloats(engineRunning_, &off, 0, 1);
+    const float stopped[2] = {0.0f, 0.0f};
+    sim().setFloats(rotor_, stopped, kPusherEntry, 2);
+  }
   for (int m = 1; m <= kLiftMotors; ++m)
     if (motorFault(m)) sim().setFloats(rotor_, &off, m - 1, 1);
 }

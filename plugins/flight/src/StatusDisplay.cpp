@@ -26,7 +26,7 @@ size_t StatusDisplay::text(int commandType, int modelType, float fps, char* out,
   return size_t(n) < size ? size_t(n) : size - 1;
 }
 
-StatusDisplay::Colour StatusDisplay::update(int commandCount, bool designMode) {
+StatusDisplay::Colour StatusDisplay::update(uint64_t commandCount, bool designMode) {
   if (commandCount <= seenCount_) {
     if (++idleDraws_ > 10) colour_ = designMode ? Colour{0.8f, 0.3f, 0.3f} : Colour{1.0f, 1.0f, 1.0f};
     return colour_;

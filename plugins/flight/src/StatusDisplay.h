@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 namespace vkflight {
 
@@ -14,7 +15,7 @@ public:
   static size_t text(int commandType, int modelType, float fps, char* out, size_t size);
 
   // Called once per draw with the number of command blocks received so far.
-  Colour update(int commandCount, bool designMode);
+  Colour update(uint64_t commandCount, bool designMode);
   Colour colour() const { return colour_; }
 
 private:
@@ -22,7 +23,7 @@ private:
   int idleDraws_ = 0;
   int dataDraws_ = 0;
   bool blink_ = false;
-  int seenCount_ = 0;
+  uint64_t seenCount_ = 0;
 };
 
 }  // namespace vkflight

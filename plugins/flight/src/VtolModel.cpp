@@ -11,6 +11,7 @@ using namespace wire;
 
 namespace {
 constexpr int kLiftMotors = 4;
+constexpr int kPusherEntry = 4;
 constexpr float kPusherFullRpm = 7000.0f;
 constexpr uint16_t kServoZeroPulse = 1900;
 }  // namespace
@@ -34,7 +35,10 @@ void VtolModel::bind(SimAccess& s) {
 void VtolModel::applySwitches(const uint8_t* switches) {
   AircraftModel::applySwitches(switches);
   const float off = 0.0f;
-  if (engineFault()) sim().setFloats(engineRunning_, &off, 0, 1);
+  if (engineFault()) {
+    sim().setFloats(engineRunning_, &off, 0, 1);
+    sim().setFloats(rotor_, &off, kPusherEntry, 1);
+  }
   for (int m = 1; m <= kLiftMotors; ++m)
     if (motorFault(m)) sim().setFloats(rotor_, &off, m - 1, 1);
 }
