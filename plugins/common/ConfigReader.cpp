@@ -60,6 +60,12 @@ bool ConfigReader::ReadText(const char* key, char* text, size_t size)
     char value[kTextCapacity];
     size_t length = 0;
     int c;
+    // Blanks before the value are skipped as formatted input does; a line
+    // break there means the value is empty.
+    while ((c = std::getc(m_file)) != EOF && c != '\n' && std::isspace(c)) {
+    }
+    if (c != EOF)
+        std::ungetc(c, m_file);
     // The value runs to the next white space; what lies beyond the kept
     // characters is skipped so that the next key still lines up.
     while ((c = std::getc(m_file)) != EOF && !std::isspace(c)) {

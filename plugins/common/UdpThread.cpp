@@ -99,6 +99,11 @@ int UdpThread::Start()
 {
     if (running.load())
         return 0;
+    // A thread that ended on its own (no socket) has not been joined by Stop.
+    if (threadJoinable) {
+        pthread_join(thread, nullptr);
+        threadJoinable = false;
+    }
     pthread_attr_t attributes;
     int result = pthread_attr_init(&attributes);
     if (result != 0)
@@ -116,6 +121,8 @@ int UdpThread::Start()
         result = pthread_create(&thread, &attributes, &UdpThread::ThreadEntry, this);
         if (result != 0)
             running.store(false);
+        else
+            threadJoinable = true;
     }
     pthread_attr_destroy(&attributes);
     return result;
@@ -129,7 +136,9 @@ int UdpThread::Stop()
     pthread_cancel(thread);
     void* exitValue = nullptr;
     const int joined = pthread_join(thread, &exitValue);
-    VK_TRACE("Stop UdpThread on Port:%d retval=%d valptr=%p", localPort, joined, exitValue);
+    threadJoinable = false;
+    VK_TRACE("Stop UdpThread on Port:%d retval=%d valptr=%x", localPort, joined,
+             static_cast<unsigned>(reinterpret_cast<uintptr_t>(exitValue)));
     (void)joined;
     return 0;
 }
@@ -153,6 +162,9 @@ int UdpThread::Send(const void* data, int length)
 
 int UdpThread::JoinGroup()
 {
+    const int fd = m_fdUdp.load();
+    if (!HasSocket(fd))
+        return -1;
     if (std::strcmp(groupAddress, "0") == 0)
         return -1;
     in_addr group{};
@@ -164,7 +176,7 @@ int UdpThread::JoinGroup()
     ip_mreq membership{};
     membership.imr_multiaddr = group;
     membership.imr_interface = localAddress.sin_addr;
-    if (setsockopt(m_fdUdp.load(), IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) != 0)
+    if (setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) != 0)
         return errno;
     return SetMulticastLoop(true);
 }
@@ -172,7 +184,7 @@ int UdpThread::JoinGroup()
 int UdpThread::SetMulticastLoop(bool enabled)
 {
     const int fd = m_fdUdp.load();
-    if (fd == -1)
+    if (!HasSocket(fd))
         return -1;
     const unsigned char value = enabled ? 1 : 0;
     if (setsockopt(fd, IPPROTO_IP, IP_MULTICAST_LOOP, &value, sizeof value) != 0)
@@ -183,7 +195,7 @@ int UdpThread::SetMulticastLoop(bool enabled)
 int UdpThread::SetMulticastInterface(uint32_t hostOrderAddress)
 {
     const int fd = m_fdUdp.load();
-    if (fd == -1)
+    if (!HasSocket(fd))
         return -1;
     in_addr value{};
     value.s_addr = htonl(hostOrderAddress);
@@ -195,7 +207,7 @@ int UdpThread::SetMulticastInterface(uint32_t hostOrderAddress)
 int UdpThread::LeaveGroup(uint32_t hostOrderGroup)
 {
     const int fd = m_fdUdp.load();
-    if (fd == -1)
+    if (!HasSocket(fd))
         return -1;
     ip_mreq membership{};
     membership.imr_multiaddr.s_addr = htonl(hostOrderGroup);
@@ -210,7 +222,7 @@ void* UdpThread::ThreadEntry(void* self)
     pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
     pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
     UdpThread* endpoint = static_cast<UdpThread*>(self);
-    VK_TRACE("[thread 0x%lX] UdpThread on Port:%d", static_cast<unsigned long>(pthread_self()), endpoint->localPort);
+    VK_TRACE("[thread 0x%X] UdpThread on Port:%d", static_cast<unsigned>(pthread_self()), endpoint->localPort);
     endpoint->ReceiveLoop();
     return nullptr;
 }

@@ -68,4 +68,5 @@ protected:
     sockaddr_in lastSender;
     sockaddr_in localAddress;
     std::atomic<uint16_t> boundPort{0};
+    bool threadJoinable = false;  // created and not yet joined (controlling thread only)
 };

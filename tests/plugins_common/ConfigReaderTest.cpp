@@ -143,6 +143,29 @@ TEST_F(ConfigReaderTest, EmptyTextValueIsNotReadAndKeepsPrevious)
     EXPECT_EQ(r.ReadInt("TrackerPort"), 0);
 }
 
+TEST_F(ConfigReaderTest, BlanksBeforeATextValueAreSkipped)
+{
+    const struct {
+        const char* line;
+        bool read;
+        const char* text;
+        int nextPort;
+    } cases[] = {
+        {"TrackerIP= 10.0.0.1\r\n", true, "10.0.0.1", 7860},
+        {"TrackerIP=\t 10.0.0.1\n", true, "10.0.0.1", 7860},
+        {"TrackerIP= \r\n", false, "before", 0},
+    };
+    for (const auto& c : cases) {
+        Write(std::string("ThisPort=7690\r\n") + c.line + "TrackerPort=7860\r\n");
+        ConfigReader r(m_path.c_str());
+        char text[80] = "before";
+        EXPECT_EQ(r.ReadInt("ThisPort"), 7690);
+        EXPECT_EQ(r.ReadText("TrackerIP", text), c.read) << c.line;
+        EXPECT_STREQ(text, c.text) << c.line;
+        EXPECT_EQ(r.ReadInt("TrackerPort"), c.nextPort) << c.line;
+    }
+}
+
 TEST_F(ConfigReaderTest, MissingFileIsReported)
 {
     unlink(m_path.c_str());

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -220,6 +221,48 @@ TEST_F(UdpThreadTest, GroupOutsideClassDIsRefusedAndUnicastWorks)
     ASSERT_TRUE(WaitFor([] { return g_handlerCalls.load() == 1; }));
     EXPECT_EQ(endpoint.SetMulticastLoop(false), 0);
     EXPECT_EQ(endpoint.SetMulticastInterface(0x7F000001u), 0);
+    endpoint.Stop();
+}
+
+TEST_F(UdpThreadTest, MulticastOperationsNeedASocket)
+{
+    UdpThread endpoint;
+    endpoint.SetGroup("239.1.2.3");
+    EXPECT_EQ(endpoint.JoinGroup(), -1);
+    EXPECT_EQ(endpoint.SetMulticastLoop(true), -1);
+    EXPECT_EQ(endpoint.SetMulticastInterface(0x7F000001u), -1);
+    EXPECT_EQ(endpoint.LeaveGroup(0xEF010203u), -1);
+}
+
+TEST_F(UdpThreadTest, SocketFailureClearsRunningAndAStartLaterWorks)
+{
+    // With every descriptor below the limit taken, the receive thread's socket() fails.
+    const int probe = dup(0);
+    ASSERT_GE(probe, 0);
+    close(probe);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    UdpThread endpoint;
+    endpoint.SetLocal("0", 0);
+    endpoint.SetReceiveHandler(&Record);
+    endpoint.SetVerbose(true);
+    testing::internal::CaptureStdout();
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(probe);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    const int started = endpoint.Start();
+    const bool ended = WaitFor([&] { return !endpoint.IsRunning(); });
+    setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_EQ(started, 0);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(endpoint.Stop(), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("\n Error:socket"), std::string::npos);
+
+    ASSERT_EQ(endpoint.Start(), 0);
+    ASSERT_TRUE(WaitFor([&] { return endpoint.BoundPort() != 0; }));
+    Peer peer;
+    peer.SendTo(endpoint.BoundPort(), "after");
+    EXPECT_TRUE(WaitFor([] { return g_handlerCalls.load() == 1; }));
     endpoint.Stop();
 }
 
