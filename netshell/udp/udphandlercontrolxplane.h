@@ -33,7 +33,8 @@ public:
     UdpHandlerControlXplane();
     ~UdpHandlerControlXplane() override;
 
-    // False (and nothing started) for a malformed address or port text.
+    // False (and nothing started) for a malformed address or port text. A
+    // channel already running keeps its first destination.
     bool open(const QString &ip, const QString &port, ControlXplaneHelper *owner);
 
     // Waits until the thread has ended after onCloseUdp.
