@@ -158,7 +158,9 @@ void PortHandler::writeData()
         const qint64 n = port->write(data + done, writeBlock->length - done);
         if (n <= 0) {
             // Dropped once; the next tick takes the next block.
-            qCDebug(lcSerial) << "write refused on" << name << port->errorString() << "- block dropped";
+            if (refusedWrites++ % 1000 == 0)
+                qCDebug(lcSerial) << "write refused on" << name << port->errorString() << "- block dropped, total"
+                                  << refusedWrites;
             return;
         }
         done += n;

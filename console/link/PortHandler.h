@@ -102,6 +102,7 @@ private:
     QString name;
     int baud = 0;
     std::atomic<bool> foreignSeen{false};
+    quint64 refusedWrites = 0;
     ThreadHandover handover;
     std::unique_ptr<QThread> workThread;
 };
