@@ -3,6 +3,7 @@
 #include "VkStateCircleForm.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -49,6 +50,9 @@ TEST(VkCircleProgressForm, StartsRunningAndClicksItselfAfterFiftyMilliseconds)
     EXPECT_EQ(ring.currentText(), QStringLiteral("0%"));
     EXPECT_EQ(ring.size(), QSize(140, 140));
     EXPECT_EQ(ring.objectName(), QStringLiteral("VkCircleProgressForm"));
+    EXPECT_EQ(ring.minimumSize(), QSize(140, 140));
+    EXPECT_EQ(ring.maximumSize(), QSize(140, 140));
+    EXPECT_EQ(ring.windowTitle(), VkCircleProgressForm::tr("Form"));
     EXPECT_EQ(spy.count(), 0);
     EXPECT_TRUE(spy.wait(1000));
     EXPECT_EQ(spy.count(), 1);
@@ -167,12 +171,21 @@ TEST(VkStateCircleForm, SixGreyDotsRestyledByState)
     VkStateCircleForm dots;
     EXPECT_EQ(dots.objectName(), QStringLiteral("VkStateCircleForm"));
     EXPECT_EQ(dots.size(), QSize(26, 171));
+    EXPECT_EQ(dots.windowTitle(), VkStateCircleForm::tr("Form"));
+    const QLayout *column = dots.layout();
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->objectName(), QStringLiteral("verticalLayout"));
+    EXPECT_EQ(column->spacing(), 9);
+    EXPECT_EQ(column->contentsMargins(), QMargins(3, 3, 3, 3));
     QLabel *labels[6];
     for (int i = 0; i < 6; ++i) {
         labels[i] = dots.findChild<QLabel *>(QStringLiteral("lab%1").arg(i));
         ASSERT_NE(labels[i], nullptr) << i;
         EXPECT_EQ(labels[i]->size(), QSize(20, 20));
-        EXPECT_TRUE(labels[i]->styleSheet().contains(QStringLiteral("rgb(217, 217, 217)")));
+        EXPECT_EQ(labels[i]->styleSheet(),
+                  QStringLiteral("QLabel{\n\tbackground-color: rgb(217, 217, 217);\n\tborder-radius:10px;\n}"));
+        EXPECT_TRUE(labels[i]->text().isEmpty());
+        EXPECT_EQ(column->itemAt(i)->widget(), labels[i]);
     }
     dots.setState(0, 0);
     dots.setState(1, 1);

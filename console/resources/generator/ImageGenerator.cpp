@@ -15,7 +15,8 @@ namespace {
 const QColor kWhite(255, 255, 255);
 const QColor kRule(8, 141, 242);
 
-// Button faces come in three looks: normal, hover (lighter) and pressed (darker).
+// Button faces come in three looks: normal, hover (lighter) and pressed (darker);
+// the disabled face is a muted blue.
 enum class Look { Normal, Hover, Pressed, Disabled };
 
 QColor faceColor(Look look)
@@ -23,7 +24,7 @@ QColor faceColor(Look look)
     switch (look) {
     case Look::Hover: return QColor(0, 170, 255);
     case Look::Pressed: return QColor(0, 106, 190);
-    case Look::Disabled: return QColor(128, 136, 144);
+    case Look::Disabled: return QColor(86, 128, 170);
     case Look::Normal: break;
     }
     return QColor(8, 141, 242);
