@@ -1,11 +1,13 @@
 #include "MainWindow.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPixmap>
 #include <QSpacerItem>
+#include <QTranslator>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -465,6 +467,31 @@ TEST(DetailedViewLook, FieldsSitInTheirRows)
         window.findChild<QWidget *>(QStringLiteral("label_14"))));
     EXPECT_TRUE(window.findChild<QWidget *>(QStringLiteral("wDebugGimbal"))->isAncestorOf(
         window.findChild<QWidget *>(QStringLiteral("label_41"))));
+}
+
+// Every text of the debug look fits its row in all three languages: no widget
+// reaches outside the widget it sits in.
+TEST(DetailedViewLook, DebugLookFitsInEveryLanguage)
+{
+    for (const char *language : {"zh_CN", "zh_TW", "en_US"}) {
+        SCOPED_TRACE(language);
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QStringLiteral("simulation-") + QLatin1String(language), QStringLiteral(TOLVO_QM_DIR)));
+        QApplication::installTranslator(&translator);
+        {
+            MainWindow window;
+            window.setViewMode(1);
+            QApplication::processEvents();
+            QWidget *body = window.findChild<QWidget *>(QStringLiteral("widget_2"));
+            for (QWidget *w : body->findChildren<QWidget *>()) {
+                if (!w->isVisibleTo(&window) || w->height() == 0 || qobject_cast<QWidget *>(w->parent()) == nullptr)
+                    continue;
+                EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()))
+                    << w->objectName().toStdString() << " outside " << w->parentWidget()->objectName().toStdString();
+            }
+        }
+        QApplication::removeTranslator(&translator);
+    }
 }
 
 } // namespace
