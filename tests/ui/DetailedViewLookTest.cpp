@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QSpacerItem>
 #include <QTranslator>
 #include <QVariant>
@@ -304,6 +305,21 @@ TEST(DetailedViewLook, FlagsAlignmentAndDirectionsOfSingleWidgets)
     EXPECT_TRUE(tracker.contains(QStringLiteral("selection-color:rgb(0, 170, 255)")));
     EXPECT_TRUE(tracker.contains(QStringLiteral("selection-background-color:white")));
     EXPECT_FALSE(window.findChild<QWidget *>(QStringLiteral("cbBaud"))->styleSheet().contains(QStringLiteral("selection")));
+
+    auto *autoOpen = window.findChild<QAbstractButton *>(QStringLiteral("btnAutoOpen"));
+    EXPECT_EQ(autoOpen->text(), MainWindow::tr("自动连接"));
+    for (const char *rule : {"background-color:rgb(0, 170, 255)", "color:rgb(255, 255, 255)", "border-radius:5px",
+                             "min-width:80px", "min-height:25px", ":pressed{background-color:rgb(85, 170, 255);}",
+                             ":hover{background-color:rgb(0, 147, 221);}", ":disabled{color:gray;}"})
+        EXPECT_TRUE(autoOpen->styleSheet().contains(QLatin1String(rule))) << rule;
+    auto *progress = window.findChild<QProgressBar *>(QStringLiteral("proAutoOpen"));
+    EXPECT_EQ(progress->minimum(), 0);
+    EXPECT_EQ(progress->maximum(), 100);
+    EXPECT_EQ(progress->value(), 0);
+    EXPECT_FALSE(progress->isTextVisible());
+    for (const char *rule : {"border:2px solid grey", "border-radius:5px", "max-height:10px",
+                             "::chunk{background-color:rgb(0, 170, 255);width:10px;margin:0.5px;}"})
+        EXPECT_TRUE(progress->styleSheet().contains(QLatin1String(rule))) << rule;
 
     const QString spacer = window.findChild<QWidget *>(QStringLiteral("lineEdit_2"))->styleSheet();
     EXPECT_TRUE(spacer.contains(QStringLiteral("border:1px solid transparent"))) << spacer.toStdString();
