@@ -91,6 +91,7 @@ struct Look
 // clang-format off
 const Look kLooks[] = {
     // title bar
+    {"centralWidget", kNoMin, {680, 100000}, 0, '-', nullptr, nullptr},
     {"widget", {0, 48}, {680, 48}, 0, '=', nullptr, nullptr, "background-color: rgb(8, 141, 242);"},
     {"btnLogo", {34, 30}, kNoMax, 0, '=', "", nullptr, "QPushButton{border-image:url(:/image/resource/back.png);}"},
     {"lTitle", kNoMin, kNoMax, 14, 'W', "LabTitle", nullptr},
