@@ -26,26 +26,30 @@ bool ControlXplaneHelper::open(const QString &ipText, const QString &portText)
 {
     ip = ipText;
     port = portText;
-    if (!udpSender)
+    const bool created = !udpSender;
+    if (created)
         udpSender = new UdpHandlerControlXplane;
     if (!udpSender->open(ip, port, this)) {
-        delete udpSender;
-        udpSender = nullptr;
+        // A running channel keeps its destination; a new one is not started.
+        if (created) {
+            delete udpSender;
+            udpSender = nullptr;
+        }
         return false;
     }
     connect(this, SIGNAL(sendData()), udpSender, SLOT(send()), Qt::UniqueConnection);
     return true;
 }
 
-bool ControlXplaneHelper::ensureOpen()
-{
-    return udpSender || open(ip, port);
-}
-
 void ControlXplaneHelper::emitCommand(const uchar *bytes, int size)
 {
-    if (!ensureOpen())
+    // Without a sender the channel is opened again and this one command is
+    // dropped; the next command goes out.
+    if (!udpSender) {
+        open(ip, port);
+        qCDebug(lcControl) << "channel was closed: opened again, command dropped";
         return;
+    }
     // The bytes travel through the sender's own locked list; the queued
     // signal only wakes its thread.
     udpSender->enqueue(bytes, size);

@@ -16,7 +16,9 @@ public:
     ~ControlXplaneHelper() override;
 
     // False when the address or port text is malformed; the channel then
-    // stays closed and every command retries the open (and is dropped).
+    // stays closed. A command sent while closed opens the channel again with
+    // the stored texts and is itself dropped. Opening an open channel again
+    // changes its destination.
     bool open(const QString &ip, const QString &port);
 
     // on = the function works normally (switch on); off sends the fault.
@@ -35,7 +37,6 @@ signals:
     void sendData();
 
 private:
-    bool ensureOpen();
     void emitCommand(const uchar *bytes, int size);
 
     UdpHandlerControlXplane *udpSender = nullptr;

@@ -4,18 +4,13 @@
 
 namespace {
 
-// Decimal digits only, value at most max; false otherwise.
+// The toolkit's decimal conversion (surrounding blanks, a leading '+' and
+// leading zeros pass), value at most max; false otherwise.
 bool parseDecimal(const QString &text, quint32 max, quint32 *out)
 {
-    if (text.isEmpty() || text.size() > 5)
-        return false;
-    quint32 value = 0;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-        value = value * 10 + static_cast<quint32>(c.unicode() - '0');
-    }
-    if (value > max)
+    bool ok = false;
+    const uint value = text.toUInt(&ok, 10);
+    if (!ok || value > max)
         return false;
     *out = value;
     return true;

@@ -40,11 +40,14 @@ bool UdpHandlerControlXplane::open(const QString &ip, const QString &portText, C
         qCWarning(lcControl) << "Port is error!!!!" << portText;
         return false;
     }
+    {
+        std::lock_guard<std::mutex> lock(destinationMutex);
+        address = parsed;
+        port = parsedPort;
+        ipText = ip;
+    }
     if (workThread->isRunning())
         return true;
-    address = parsed;
-    port = parsedPort;
-    ipText = ip;
     owner = o;
     if (o)
         connect(o, SIGNAL(closeUdp()), this, SLOT(onCloseUdp()), Qt::UniqueConnection);
@@ -78,14 +81,21 @@ void UdpHandlerControlXplane::send()
             p = pending.front();
             pending.pop_front();
         }
+        QHostAddress to;
+        quint16 toPort;
+        {
+            std::lock_guard<std::mutex> lock(destinationMutex);
+            to = address;
+            toPort = port;
+        }
         if (!socket) {
             dropped.fetch_add(1, std::memory_order_relaxed);
             continue;
         }
-        if (socket->writeDatagram(reinterpret_cast<const char *>(p.bytes), p.size, address, port) != p.size) {
+        if (socket->writeDatagram(reinterpret_cast<const char *>(p.bytes), p.size, to, toPort) != p.size) {
             // No retry: the command is dropped.
             dropped.fetch_add(1, std::memory_order_relaxed);
-            qCWarning(lcControl) << "send refused to" << ipText << port << socket->errorString();
+            qCWarning(lcControl) << "send refused to" << to.toString() << toPort << socket->errorString();
             continue;
         }
         socket->waitForBytesWritten(kWriteWaitMs);
@@ -95,7 +105,10 @@ void UdpHandlerControlXplane::send()
 
 void UdpHandlerControlXplane::onCloseUdp()
 {
-    address.clear();
+    {
+        std::lock_guard<std::mutex> lock(destinationMutex);
+        address.clear();
+    }
     if (socket) {
         socket->close();
         delete socket;

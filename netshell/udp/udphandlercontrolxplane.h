@@ -33,8 +33,8 @@ public:
     UdpHandlerControlXplane();
     ~UdpHandlerControlXplane() override;
 
-    // False (and nothing started) for a malformed address or port text. A
-    // channel already running keeps its first destination.
+    // False (and nothing changed) for a malformed address or port text. On a
+    // running channel it replaces the destination for later commands.
     bool open(const QString &ip, const QString &port, ControlXplaneHelper *owner);
 
     // Waits until the thread has ended after onCloseUdp.
@@ -57,6 +57,7 @@ private slots:
 
 private:
     QUdpSocket *socket = nullptr;
+    std::mutex destinationMutex;  // guards port, address and ipText
     quint16 port = 0;
     QHostAddress address;
     ControlXplaneHelper *owner = nullptr;

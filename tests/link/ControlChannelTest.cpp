@@ -77,6 +77,39 @@ TEST(ControlChannel, CommandsQueuedBeforeCloseAreSent)
     }
 }
 
+TEST(ControlChannel, OpenAgainChangesTheDestination)
+{
+    UdpPeer first;
+    UdpPeer second;
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    ControlXplaneHelper channel;
+    ASSERT_TRUE(channel.open("127.0.0.1", first.portText()));
+    UdpHandlerControlXplane *sender = channel.channelSender();
+
+    struct Step
+    {
+        const char *name;
+        QString ip;
+        QString port;
+        bool opens;
+        UdpPeer *receiver;
+    };
+    const Step steps[] = {
+        {"first destination", "127.0.0.1", first.portText(), true, &first},
+        {"moved to the second", "127.0.0.1", second.portText(), true, &second},
+        {"malformed text keeps the second", "127.0.0.256", first.portText(), false, &second},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(channel.open(step.ip, step.port), step.opens);
+        EXPECT_EQ(channel.channelSender(), sender);
+        channel.sendEngine(false);
+        EXPECT_EQ(step.receiver->receive(1000).toHex(), QByteArray("110101"));
+        UdpPeer *other = step.receiver == &first ? &second : &first;
+        EXPECT_TRUE(other->receive(50).isEmpty());
+    }
+}
+
 TEST(ControlChannel, MalformedAddressIsRejected)
 {
     LogCapture log;
