@@ -120,11 +120,12 @@ bool PortHandler::itemsFitFrame(const uchar *frame, int frameLen)
         const uchar *item = getItem(frame, static_cast<uchar>(index), &len);
         if (!item)
             return false;
+        // A gimbal-line id marks the port even on an item that overruns.
+        if (item < itemsEnd && isGimbalLineItem(item[FrameWire::kItemIdOffset]))
+            foreignSeen = true;
         const int size = index == 0 ? len + FrameWire::kItemHeaderSize : len;
         if (item + size > itemsEnd)
             return false;
-        if (isGimbalLineItem(item[FrameWire::kItemIdOffset]))
-            foreignSeen = true;
     }
     return true;
 }

@@ -85,4 +85,53 @@ TEST_F(SerialHandler, LongBurstIsReadCompletely)
     }, 2000));
 }
 
+// A frame with its CRC set again after editing.
+QByteArray withCrc(QByteArray f)
+{
+    const uint16_t crc = crc16(reinterpret_cast<const uchar *>(f.constData()), uchar(f.size() - 2));
+    f[f.size() - 2] = char(crc & 0xFF);
+    f[f.size() - 1] = char(crc >> 8);
+    return f;
+}
+
+TEST(SerialHandlerFrames, GimbalLineGuardAndItemWalk)
+{
+    QByteArray overrunGimbal = makeFrame({{0x22, QByteArray(1, '\x01')}, {0x40, QByteArray(2, '\x02')}});
+    overrunGimbal[7] = char(5);  // the 0x40 item claims more than is left
+    QByteArray overrunPlain = makeFrame({{0x22, QByteArray(3, '\x01')}});
+    overrunPlain[4] = char(9);
+    struct Case
+    {
+        const char *name;
+        QByteArray frame;
+        bool forwarded;
+        bool foreign;
+    };
+    const Case cases[] = {
+        {"fcs item", makeFrameOfSize(0xC0, 40), true, false},
+        {"no items", makeFrame({}), true, false},
+        {"0x22 then 0x40", makeFrame({{0x22, QByteArray(3, '\x01')}, {0x40, QByteArray(2, '\x02')}}), false, true},
+        {"0x01", makeFrameOfSize(0x01, 4), false, true},
+        {"0x60 first", makeFrame({{0x60, QByteArray(2, '\x01')}, {0xC0, QByteArray(8, '\x02')}}), false, true},
+        {"overrunning 0x40", withCrc(overrunGimbal), false, true},
+        {"overrunning plain item", withCrc(overrunPlain), false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PortHandler handler;  // a new connection for every frame
+        FrameQueue fromSerial;
+        handler.setQueues(nullptr, &fromSerial);
+        QByteArray bytes = c.frame;
+        handler.onFrame(true, reinterpret_cast<uchar *>(bytes.data()), bytes.size());
+        EXPECT_EQ(handler.foreignItemsSeen(), c.foreign);
+        EXPECT_EQ(handler.takeFrameCount(), c.forwarded ? 1 : 0);
+        Block block;
+        EXPECT_EQ(fromSerial.pop(&block), c.forwarded ? 0 : -1);
+        // Once gimbal-line items were seen, a plain frame is dropped too.
+        QByteArray fcs = makeFrameOfSize(0xC0, 40);
+        handler.onFrame(true, reinterpret_cast<uchar *>(fcs.data()), fcs.size());
+        EXPECT_EQ(handler.takeFrameCount(), c.foreign ? 0 : 1);
+    }
+}
+
 } // namespace
