@@ -38,6 +38,8 @@ TEST(ControlChannel, CommandBytes)
         c.send();
         EXPECT_EQ(plugin.receive(1000).toHex(), c.bytes.toHex());
     }
+    // The sender counts after the system call returns, which may be after the peer has read the datagram.
+    EXPECT_TRUE(waitUntil([&] { return channel.channelSender()->sentCount() == 8u; }));
     EXPECT_EQ(channel.channelSender()->sentCount(), 8u);
 }
 
