@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "ConnectHelper.h"
 #include "LinkKeyFile.h"
@@ -25,8 +27,9 @@ constexpr int kBaudRate = 115200;
 
 void removeTree(const std::string& path) {
   if (path.empty()) return;
-  const std::string cmd = "rm -rf '" + path + "'";
-  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", path.c_str());
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+  if (ec) std::fprintf(stderr, "could not remove %s: %s\n", path.c_str(), ec.message().c_str());
 }
 }  // namespace
 
