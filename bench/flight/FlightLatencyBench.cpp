@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   std::vector<double> commandMs;
   int sequence = 0;
   rig.emulator().setCommandHook([&](const uint8_t* block, int64_t t) {
-    const int pulse = vkflight::wire::getU16(block + vkflight::wire::cmd::kMotorPulse + 2 * kProbeEntry);
+    const int pulse = le::readU16(block + vkflight::wire::cmd::kMotorPulse + 2 * kProbeEntry);
     std::lock_guard<std::mutex> g(m);
     writtenAt[pulse] = t;
     const int next = 1001 + (++sequence % 999);

@@ -94,4 +94,32 @@ inline void writeF32(void *p, float v)
     writeU32(p, bits);
 }
 
+inline uint64_t readU64(const void *p)
+{
+    const uchar *b = static_cast<const uchar *>(p);
+    return static_cast<uint64_t>(readU32(b)) | (static_cast<uint64_t>(readU32(b + 4)) << 32);
+}
+
+inline double readF64(const void *p)
+{
+    const uint64_t bits = readU64(p);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+inline void writeU64(void *p, uint64_t v)
+{
+    uchar *b = static_cast<uchar *>(p);
+    writeU32(b, static_cast<uint32_t>(v));
+    writeU32(b + 4, static_cast<uint32_t>(v >> 32));
+}
+
+inline void writeF64(void *p, double v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    writeU64(p, bits);
+}
+
 } // namespace le

@@ -10,7 +10,7 @@ bool TargetInbox::OnDatagram(const uint8_t* data, int length) {
     switch (data[0]) {
     case kTypePathList: {
         if (size < kPathHeaderSize) return false;
-        const uint32_t count = GetU32(data + kPathCountOffset);
+        const uint32_t count = le::readU32(data + kPathCountOffset);
         if (count > kMaxPathPoints) return false;
         if (size < kPathHeaderSize + kPathPointSize * count) return false;
         std::lock_guard<std::mutex> guard(lock_);

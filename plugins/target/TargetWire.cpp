@@ -19,27 +19,27 @@ int16_t Low16(double v) { return int16_t(uint16_t(uint32_t(Whole32(v)))); }
 
 PathPoint DecodePathPoint(const uint8_t* p) {
     PathPoint point;
-    point.latitude = GetF64(p + kPointLatitude);
-    point.longitude = GetF64(p + kPointLongitude);
-    point.elevation = GetF64(p + kPointElevation);
-    point.speed = GetF32(p + kPointSpeed);
-    point.heading = GetU16(p + kPointHeading);
+    point.latitude = le::readF64(p + kPointLatitude);
+    point.longitude = le::readF64(p + kPointLongitude);
+    point.elevation = le::readF64(p + kPointElevation);
+    point.speed = le::readF32(p + kPointSpeed);
+    point.heading = le::readU16(p + kPointHeading);
     return point;
 }
 
 void EncodePathPoint(const PathPoint& point, uint8_t* p) {
     std::memset(p, 0, kPathPointSize);
-    PutF64(p + kPointLatitude, point.latitude);
-    PutF64(p + kPointLongitude, point.longitude);
-    PutF64(p + kPointElevation, point.elevation);
-    PutF32(p + kPointSpeed, point.speed);
-    PutU16(p + kPointHeading, point.heading);
+    le::writeF64(p + kPointLatitude, point.latitude);
+    le::writeF64(p + kPointLongitude, point.longitude);
+    le::writeF64(p + kPointElevation, point.elevation);
+    le::writeF32(p + kPointSpeed, point.speed);
+    le::writeU16(p + kPointHeading, point.heading);
 }
 
 std::vector<uint8_t> EncodePathList(const std::vector<PathPoint>& points) {
     std::vector<uint8_t> out(kPathHeaderSize + kPathPointSize * points.size());
     out[0] = kTypePathList;
-    PutU32(&out[kPathCountOffset], uint32_t(points.size()));
+    le::writeU32(&out[kPathCountOffset], uint32_t(points.size()));
     for (size_t i = 0; i < points.size(); ++i)
         EncodePathPoint(points[i], &out[kPathHeaderSize + kPathPointSize * i]);
     return out;
@@ -61,30 +61,30 @@ PositionMessage MakePosition(double latitude, double longitude, double elevation
 void EncodePosition(const PositionMessage& m, uint8_t* p) {
     p[0] = kPositionMarker0;
     p[1] = kPositionMarker1;
-    PutI32(p + kPosLatitude, m.latitude);
-    PutI32(p + kPosLongitude, m.longitude);
-    PutI32(p + kPosElevation, m.elevation);
-    PutI16(p + kPosVelNorth, m.velNorth);
-    PutI16(p + kPosVelEast, m.velEast);
-    PutI16(p + kPosVelDown, m.velDown);
-    PutI16(p + kPosHeading, m.heading);
+    le::writeI32(p + kPosLatitude, m.latitude);
+    le::writeI32(p + kPosLongitude, m.longitude);
+    le::writeI32(p + kPosElevation, m.elevation);
+    le::writeI16(p + kPosVelNorth, m.velNorth);
+    le::writeI16(p + kPosVelEast, m.velEast);
+    le::writeI16(p + kPosVelDown, m.velDown);
+    le::writeI16(p + kPosHeading, m.heading);
 }
 
 PositionMessage DecodePosition(const uint8_t* p) {
     PositionMessage m;
-    m.latitude = GetI32(p + kPosLatitude);
-    m.longitude = GetI32(p + kPosLongitude);
-    m.elevation = GetI32(p + kPosElevation);
-    m.velNorth = GetI16(p + kPosVelNorth);
-    m.velEast = GetI16(p + kPosVelEast);
-    m.velDown = GetI16(p + kPosVelDown);
-    m.heading = GetI16(p + kPosHeading);
+    m.latitude = le::readI32(p + kPosLatitude);
+    m.longitude = le::readI32(p + kPosLongitude);
+    m.elevation = le::readI32(p + kPosElevation);
+    m.velNorth = le::readI16(p + kPosVelNorth);
+    m.velEast = le::readI16(p + kPosVelEast);
+    m.velDown = le::readI16(p + kPosVelDown);
+    m.heading = le::readI16(p + kPosHeading);
     return m;
 }
 
 std::vector<uint8_t> EncodeTargetRecord(const PositionMessage& m) {
     std::vector<uint8_t> out(kTargetRecordSize);
-    PutU32(&out[0], kTargetRecordType);
+    le::writeU32(&out[0], kTargetRecordType);
     EncodePosition(m, &out[4]);
     return out;
 }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "FrameWire.h"
+
 namespace TargetWire {
 
 // Datagram type, first byte of every datagram received.
@@ -59,49 +61,6 @@ constexpr size_t kPlaceSize = 1 + kPositionSize;
 // Target record for the gimbal plug-in: uint32 type word, then the position message.
 constexpr uint32_t kTargetRecordType = 5;
 constexpr size_t kTargetRecordSize = 4 + kPositionSize;
-
-inline void PutU16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-inline void PutU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-inline void PutU64(uint8_t* p, uint64_t v) {
-    for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-inline uint16_t GetU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline uint32_t GetU32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-inline uint64_t GetU64(const uint8_t* p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-inline int16_t GetI16(const uint8_t* p) { return int16_t(GetU16(p)); }
-inline int32_t GetI32(const uint8_t* p) { return int32_t(GetU32(p)); }
-inline void PutI16(uint8_t* p, int16_t v) { PutU16(p, uint16_t(v)); }
-inline void PutI32(uint8_t* p, int32_t v) { PutU32(p, uint32_t(v)); }
-inline double GetF64(const uint8_t* p) {
-    uint64_t u = GetU64(p);
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
-inline float GetF32(const uint8_t* p) {
-    uint32_t u = GetU32(p);
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
-inline void PutF64(uint8_t* p, double d) {
-    uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    PutU64(p, u);
-}
-inline void PutF32(uint8_t* p, float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    PutU32(p, u);
-}
 
 struct PathPoint {
     double latitude = 0;   // degrees

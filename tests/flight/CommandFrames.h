@@ -14,15 +14,15 @@ struct CommandBlock {
   uint8_t b[vkflight::wire::kCommandBlockSize] = {};
   explicit CommandBlock(uint8_t type) { b[0] = type; }
   CommandBlock& i16(size_t at, int16_t v) {
-    vkflight::wire::putI16(b + at, v);
+    le::writeI16(b + at, v);
     return *this;
   }
   CommandBlock& motor(int m, uint16_t pulse) {
-    vkflight::wire::putU16(b + vkflight::wire::cmd::kMotorPulse + 2 * size_t(m - 1), pulse);
+    le::writeU16(b + vkflight::wire::cmd::kMotorPulse + 2 * size_t(m - 1), pulse);
     return *this;
   }
   CommandBlock& servo(int s, uint16_t pulse) {
-    vkflight::wire::putU16(b + vkflight::wire::cmd::kServoPulse + 2 * size_t(s - 1), pulse);
+    le::writeU16(b + vkflight::wire::cmd::kServoPulse + 2 * size_t(s - 1), pulse);
     return *this;
   }
 };

@@ -99,8 +99,8 @@ TEST_F(EmulatorOnPty, CommandsDecodeInThePluginToTheSentBlock) {
   }
   const CommandReceiver::Snapshot s = receiver.snapshot();
   EXPECT_EQ(s.block[0], 2);
-  EXPECT_EQ(wire::getU16(s.block + wire::cmd::kMotorPulse), 1234);
-  EXPECT_EQ(wire::getU16(s.block + wire::cmd::kMotorPulse + 14), 1999);
+  EXPECT_EQ(le::readU16(s.block + wire::cmd::kMotorPulse), 1234);
+  EXPECT_EQ(le::readU16(s.block + wire::cmd::kMotorPulse + 14), 1999);
 }
 
 TEST_F(EmulatorOnPty, SensorFramesFromThePluginDecodeInTheEmulator) {

@@ -160,8 +160,8 @@ TEST_F(PluginInSimhost, DefaultsFlyTheMarkedMultirotorAndReportBack) {
   ASSERT_TRUE(SensorCodec::decodeBlock(sensorKey, enc, plain));
   EXPECT_EQ(plain[wire::sen::kGpsFix], 5);
   EXPECT_EQ(plain[wire::sen::kFixed116], 40);
-  EXPECT_NEAR(wire::getI32(plain + wire::sen::kLatitude), 300000000, 1);  // simhost's reference point
-  EXPECT_NEAR(wire::getI32(plain + wire::sen::kElevationMm), host.Get(names::kElevation) * 1000, 100);
+  EXPECT_NEAR(le::readI32(plain + wire::sen::kLatitude), 300000000, 1);  // simhost's reference point
+  EXPECT_NEAR(le::readI32(plain + wire::sen::kElevationMm), host.Get(names::kElevation) * 1000, 100);
 
   // Motor 3 fails over the control port, and its word in the rotor block is 0.
   console.sendTo(65200, {0x14, 0x02, 0x03, 0x01});
@@ -173,8 +173,8 @@ TEST_F(PluginInSimhost, DefaultsFlyTheMarkedMultirotorAndReportBack) {
   ASSERT_FALSE(got.empty());
   ASSERT_EQ(SensorCodec::parseFrame(got.back().data(), got.back().size(), &enc, &rotor, &constant),
             SensorCodec::ParseResult::Ok);
-  EXPECT_EQ(wire::getU16(rotor + 4), 0);
-  EXPECT_GT(wire::getU16(rotor), 4000);
+  EXPECT_EQ(le::readU16(rotor + 4), 0);
+  EXPECT_GT(le::readU16(rotor), 4000);
 }
 
 TEST_F(PluginInSimhost, WithoutKeysItSaysSoOnceAndStaysQuiet) {

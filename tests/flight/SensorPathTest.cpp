@@ -41,16 +41,16 @@ TEST(SensorBlock, PositionHeadingAndTime) {
   s.longitude = -120.5;
   s.elevation = 12.5;
   Encoded e(s);
-  EXPECT_EQ(getI16(e.b + sen::kPitch), 0);
-  EXPECT_EQ(getI16(e.b + sen::kRoll), 0);
-  EXPECT_EQ(getI16(e.b + sen::kHeading), 900);
-  EXPECT_EQ(getI16(e.b + sen::kHeadingRate), 35);
-  EXPECT_EQ(getI32(e.b + sen::kLatitude), 312500000);
-  EXPECT_EQ(getI32(e.b + sen::kLatitude2), 312500000);
-  EXPECT_EQ(getI32(e.b + sen::kLongitude), -1205000000);
-  EXPECT_EQ(getI32(e.b + sen::kElevation), 62500);
-  EXPECT_EQ(getI32(e.b + sen::kElevation2), 62500);
-  EXPECT_EQ(getI32(e.b + sen::kElevationMm), 12500);
+  EXPECT_EQ(le::readI16(e.b + sen::kPitch), 0);
+  EXPECT_EQ(le::readI16(e.b + sen::kRoll), 0);
+  EXPECT_EQ(le::readI16(e.b + sen::kHeading), 900);
+  EXPECT_EQ(le::readI16(e.b + sen::kHeadingRate), 35);
+  EXPECT_EQ(le::readI32(e.b + sen::kLatitude), 312500000);
+  EXPECT_EQ(le::readI32(e.b + sen::kLatitude2), 312500000);
+  EXPECT_EQ(le::readI32(e.b + sen::kLongitude), -1205000000);
+  EXPECT_EQ(le::readI32(e.b + sen::kElevation), 62500);
+  EXPECT_EQ(le::readI32(e.b + sen::kElevation2), 62500);
+  EXPECT_EQ(le::readI32(e.b + sen::kElevationMm), 12500);
   const uint8_t time[6] = {15, 41, 5, 4, 3, 9};
   EXPECT_EQ(0, memcmp(e.b + sen::kSecond, time, 6));
   EXPECT_EQ(e.b[sen::kGpsFix], 5);
@@ -68,8 +68,8 @@ TEST(SensorBlock, GpsFaultClearsOnlyTheGpsBytes) {
   EXPECT_EQ(e.b[sen::kGpsFix], 0);
   EXPECT_EQ(e.b[sen::kGpsValid], 0);
   EXPECT_EQ(e.b[sen::kSatellites], 0);
-  EXPECT_EQ(getI32(e.b + sen::kLatitude), 312500000);
-  EXPECT_EQ(getI32(e.b + sen::kVelocityNed), 2000);
+  EXPECT_EQ(le::readI32(e.b + sen::kLatitude), 312500000);
+  EXPECT_EQ(le::readI32(e.b + sen::kVelocityNed), 2000);
 }
 
 TEST(SensorBlock, RatesFramesAndAirData) {
@@ -95,27 +95,27 @@ TEST(SensorBlock, RatesFramesAndAirData) {
   Encoded e(s);
   const double th = 10 * 0.017453292, ph = 30 * 0.017453292;
   const double qs = 2 * std::sin(ph) + 3 * std::cos(ph);
-  EXPECT_EQ(getI16(e.b + sen::kPitchRate), int16_t((2 * std::cos(ph) - 3 * std::sin(ph)) * 10));
-  EXPECT_EQ(getI16(e.b + sen::kRollRate), int16_t((1 + std::tan(th) * qs) * 10));
-  EXPECT_EQ(getI16(e.b + sen::kHeadingRate), int16_t(qs / std::cos(th) * 10));
-  EXPECT_EQ(getI16(e.b + sen::kBodyRates + 4), 30);
-  EXPECT_EQ(getI32(e.b + sen::kVelocityNed), 4000);
-  EXPECT_EQ(getI32(e.b + sen::kVelocityNed + 4), 1500);
-  EXPECT_EQ(getI32(e.b + sen::kVelocityNed + 8), 500);
+  EXPECT_EQ(le::readI16(e.b + sen::kPitchRate), int16_t((2 * std::cos(ph) - 3 * std::sin(ph)) * 10));
+  EXPECT_EQ(le::readI16(e.b + sen::kRollRate), int16_t((1 + std::tan(th) * qs) * 10));
+  EXPECT_EQ(le::readI16(e.b + sen::kHeadingRate), int16_t(qs / std::cos(th) * 10));
+  EXPECT_EQ(le::readI16(e.b + sen::kBodyRates + 4), 30);
+  EXPECT_EQ(le::readI32(e.b + sen::kVelocityNed), 4000);
+  EXPECT_EQ(le::readI32(e.b + sen::kVelocityNed + 4), 1500);
+  EXPECT_EQ(le::readI32(e.b + sen::kVelocityNed + 8), 500);
   // M^T v: the east component lies along body x, north along -y.
-  EXPECT_NEAR(getI32(e.b + sen::kVelocityBody), 1500, 1);
-  EXPECT_NEAR(getI32(e.b + sen::kVelocityBody + 4), -4000, 1);
-  EXPECT_NEAR(getI16(e.b + sen::kRatesRotated), -20, 1);  // M (1,2,3): x = -q
-  EXPECT_EQ(getI16(e.b + sen::kAccelNed + 4), -900);
-  EXPECT_FLOAT_EQ(getF32(e.b + sen::kQuaternion), h);
-  EXPECT_FLOAT_EQ(getF32(e.b + sen::kQuaternion + 12), h);
-  EXPECT_EQ(getI16(e.b + sen::kAirspeedA), 2000);
-  EXPECT_EQ(getI16(e.b + sen::kAirspeedB), 0);
-  EXPECT_EQ(getI16(e.b + sen::kDynamicPressure), 245);
-  EXPECT_EQ(getI32(e.b + sen::kDensity), 1225);
+  EXPECT_NEAR(le::readI32(e.b + sen::kVelocityBody), 1500, 1);
+  EXPECT_NEAR(le::readI32(e.b + sen::kVelocityBody + 4), -4000, 1);
+  EXPECT_NEAR(le::readI16(e.b + sen::kRatesRotated), -20, 1);  // M (1,2,3): x = -q
+  EXPECT_EQ(le::readI16(e.b + sen::kAccelNed + 4), -900);
+  EXPECT_FLOAT_EQ(le::readF32(e.b + sen::kQuaternion), h);
+  EXPECT_FLOAT_EQ(le::readF32(e.b + sen::kQuaternion + 12), h);
+  EXPECT_EQ(le::readI16(e.b + sen::kAirspeedA), 2000);
+  EXPECT_EQ(le::readI16(e.b + sen::kAirspeedB), 0);
+  EXPECT_EQ(le::readI16(e.b + sen::kDynamicPressure), 245);
+  EXPECT_EQ(le::readI32(e.b + sen::kDensity), 1225);
   // Out-of-range values saturate.
   s.psi = 1e9f;
-  EXPECT_EQ(getI16(Encoded(s).b + sen::kHeading), 32767);
+  EXPECT_EQ(le::readI16(Encoded(s).b + sen::kHeading), 32767);
 }
 
 namespace {
@@ -155,11 +155,11 @@ TEST_F(SensorFrames, FrameDecodesBackToThePlainBlock) {
   uint8_t plain[kSensorBlockSize];
   ASSERT_TRUE(SensorCodec::decodeBlock(aes, enc, plain));
   EXPECT_EQ(0, memcmp(plain, bridge.sensorBlock(), kSensorBlockSize));
-  EXPECT_EQ(getI16(plain + sen::kHeading), 900);
-  EXPECT_EQ(getU16(rotor), uint16_t(100 * 9.5492967484));
-  EXPECT_EQ(getU16(constant), 2230);
-  EXPECT_EQ(getU16(constant + 2), 509);
-  EXPECT_EQ(getU32(constant + 4), 0u);
+  EXPECT_EQ(le::readI16(plain + sen::kHeading), 900);
+  EXPECT_EQ(le::readU16(rotor), uint16_t(100 * 9.5492967484));
+  EXPECT_EQ(le::readU16(constant), 2230);
+  EXPECT_EQ(le::readU16(constant + 2), 509);
+  EXPECT_EQ(le::readU32(constant + 4), 0u);
 
   frame[100] ^= 1;
   EXPECT_EQ(SensorCodec::parseFrame(frame, sizeof frame, &enc, &rotor, &constant), SensorCodec::ParseResult::BadCrc);

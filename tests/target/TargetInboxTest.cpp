@@ -35,7 +35,7 @@ TEST(TargetInbox, PathListNeedsAllItsPointsAndAtMost99) {
         size_t points;
     };
     std::vector<uint8_t> count100 = PathList(99);
-    PutU32(&count100[1], 100);
+    le::writeU32(&count100[1], 100);
     count100.resize(kPathHeaderSize + kPathPointSize * 100);
     const Case cases[] = {
         {"two points, exact length", PathList(2), true, 2},
@@ -46,7 +46,7 @@ TEST(TargetInbox, PathListNeedsAllItsPointsAndAtMost99) {
         {"99 points", PathList(99), true, 99},
         {"99 points, last one cut", Cut(PathList(99), kMaxPathListSize - 1), false, 0},
         {"100 points", count100, false, 0},
-        {"count 0xFFFFFFFF", [] { auto d = PathList(1); PutU32(&d[1], 0xFFFFFFFFu); return d; }(), false, 0},
+        {"count 0xFFFFFFFF", [] { auto d = PathList(1); le::writeU32(&d[1], 0xFFFFFFFFu); return d; }(), false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

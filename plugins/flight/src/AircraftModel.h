@@ -32,8 +32,8 @@ public:
   bool rudderFault() const { return switches_[wire::sw::kRudder] != 0; }
   bool motorFault(int motor) const { return switches_[wire::sw::kMotorBase + motor] != 0; }
 
-  static float ratio(const uint8_t* block, size_t offset) { return wire::getI16(block + offset) * 0.001f; }
-  static uint16_t pulse(const uint8_t* block, size_t offset) { return wire::getU16(block + offset); }
+  static float ratio(const uint8_t* block, size_t offset) { return le::readI16(block + offset) * 0.001f; }
+  static uint16_t pulse(const uint8_t* block, size_t offset) { return le::readU16(block + offset); }
 
 protected:
   template <size_t N>

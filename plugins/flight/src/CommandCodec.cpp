@@ -34,7 +34,7 @@ size_t CommandCodec::buildFrame(const uint8_t encoded[wire::kCommandBlockSize], 
   out[4] = uint8_t(wire::kCommandBlockSize);
   std::memcpy(out + 5, encoded, wire::kCommandBlockSize);
   const size_t crcAt = wire::kCommandFrameSize - wire::kCrcSize;
-  wire::putU16(out + crcAt, crc16(out, uchar(crcAt)));
+  le::writeU16(out + crcAt, crc16(out, uchar(crcAt)));
   return wire::kCommandFrameSize;
 }
 

@@ -23,7 +23,7 @@ void CommandReceiver::handleFrame(const uint8_t* frame, size_t len) {
   const int length = frame[2];
   // The CRC covers L + 1 bytes, which a frame of the accepted lengths (up to 252) keeps within 255.
   if (len != size_t(length) + kFrameHeaderSize || length < 2 || length > kMaxFrameLength) return;
-  if (crc16(frame, uchar(length + 1)) != getU16(frame + length + 1)) return;
+  if (crc16(frame, uchar(length + 1)) != le::readU16(frame + length + 1)) return;
   int remaining = length - 2;
   size_t offset = kFrameHeaderSize;
   bool first = true;

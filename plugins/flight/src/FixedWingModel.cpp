@@ -39,7 +39,7 @@ void FixedWingModel::applyCommands(const uint8_t* block) {
   sim().setFloat(surface1_, ratio(block, cmd::kChannel1));
   sim().setFloat(surface2_, ratio(block, cmd::kChannel2));
   sim().setFloat(surface3_, ratio(block, cmd::kChannel3));
-  const float ch5 = getI16(block + cmd::kChannel5) * 0.02f;
+  const float ch5 = le::readI16(block + cmd::kChannel5) * 0.02f;
   sim().setFloats(channel5_, &ch5, 0, 1);
   sim().setFloat(channel6_, ratio(block, cmd::kChannel6));
 }

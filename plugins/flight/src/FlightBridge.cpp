@@ -70,7 +70,7 @@ bool FlightBridge::buildSensorFrame(uint8_t out[kSensorFrameSize]) {
   uint8_t encoded[kSensorBlockSize];
   if (!SensorCodec::encodeBlock(*sensorAes_, sensorBlock_, encoded)) return false;
   uint8_t rotor[kRotorBlockSize];
-  for (size_t i = 0; i < kRotorWords; ++i) putU16(rotor + 2 * i, rotorBlock_[i]);
+  for (size_t i = 0; i < kRotorWords; ++i) le::writeU16(rotor + 2 * i, rotorBlock_[i]);
   SensorCodec::buildFrame(encoded, rotor, constantBlock_, out);
   return true;
 }

@@ -6,15 +6,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "FrameWire.h"
+
 namespace vkflight::wire {
 
-constexpr uint8_t kSync1 = 0xAB;
-constexpr uint8_t kSync2 = 0x0E;
-constexpr size_t kFrameHeaderSize = 3;  // sync word + length byte
-constexpr size_t kCrcSize = 2;
-constexpr size_t kItemHeaderSize = 2;   // id + length
+constexpr uint8_t kSync1 = FrameWire::kSync1;
+constexpr uint8_t kSync2 = FrameWire::kSync2;
+constexpr size_t kFrameHeaderSize = FrameWire::kHeaderSize;
+constexpr size_t kCrcSize = FrameWire::kCrcSize;
+constexpr size_t kItemHeaderSize = FrameWire::kItemHeaderSize;
 constexpr size_t kMaxFrameSize = 258;   // L = 255 plus the header
-constexpr int kMaxFrameLength = 252;    // largest L the frame format accepts
+constexpr int kMaxFrameLength = FrameWire::kMaxLength;
 
 constexpr size_t kAesBlockSize = 16;
 constexpr size_t kKeySize = 16;
@@ -123,32 +125,5 @@ constexpr uint8_t kFixed116Value = 40;
 constexpr uint8_t kSatelliteCount = 18;
 constexpr int32_t kElevationOffsetMm = 50000;
 }  // namespace sen
-
-inline uint16_t getU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline int16_t getI16(const uint8_t* p) { return int16_t(getU16(p)); }
-inline uint32_t getU32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-inline int32_t getI32(const uint8_t* p) { return int32_t(getU32(p)); }
-inline float getF32(const uint8_t* p) {
-  uint32_t u = getU32(p);
-  float f;
-  std::memcpy(&f, &u, 4);
-  return f;
-}
-inline void putU16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
-inline void putI16(uint8_t* p, int16_t v) { putU16(p, uint16_t(v)); }
-inline void putU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-inline void putI32(uint8_t* p, int32_t v) { putU32(p, uint32_t(v)); }
-inline void putF32(uint8_t* p, float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  putU32(p, u);
-}
 
 }  // namespace vkflight::wire

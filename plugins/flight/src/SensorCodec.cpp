@@ -30,8 +30,8 @@ bool SensorCodec::decodeBlock(const Aes128& key, const uint8_t encoded[kSensorBl
 
 void SensorCodec::fillConstantBlock(uint8_t out[kConstantBlockSize]) {
   std::memset(out, 0, kConstantBlockSize);
-  putU16(out, kConstantWord0);
-  putU16(out + 2, kConstantWord1);
+  le::writeU16(out, kConstantWord0);
+  le::writeU16(out + 2, kConstantWord1);
 }
 
 void SensorCodec::buildFrame(const uint8_t encodedSensor[kSensorBlockSize], const uint8_t rotor[kRotorBlockSize],
@@ -48,14 +48,14 @@ void SensorCodec::buildFrame(const uint8_t encodedSensor[kSensorBlockSize], cons
   out[kConstantItemOffset] = kConstantItemId;
   out[kConstantItemOffset + 1] = uint8_t(kConstantBlockSize);
   std::memcpy(out + kConstantDataOffset, constant, kConstantBlockSize);
-  putU16(out + kSensorCrcOffset, crc16(out, uchar(kSensorCrcOffset)));
+  le::writeU16(out + kSensorCrcOffset, crc16(out, uchar(kSensorCrcOffset)));
 }
 
 SensorCodec::ParseResult SensorCodec::parseFrame(const uint8_t* frame, size_t len, const uint8_t** sensor,
                                                  const uint8_t** rotor, const uint8_t** constant) {
   if (len != kSensorFrameSize) return ParseResult::BadSize;
   if (frame[0] != kSync1 || frame[1] != kSync2 || frame[2] != kSensorFrameLength) return ParseResult::BadSync;
-  if (getU16(frame + kSensorCrcOffset) != crc16(frame, uchar(kSensorCrcOffset))) return ParseResult::BadCrc;
+  if (le::readU16(frame + kSensorCrcOffset) != crc16(frame, uchar(kSensorCrcOffset))) return ParseResult::BadCrc;
   if (frame[kSensorItemOffset] != kSensorItemId || frame[kSensorItemOffset + 1] != kSensorBlockSize ||
       frame[kRotorItemOffset] != kRotorItemId || frame[kRotorItemOffset + 1] != kRotorBlockSize ||
       frame[kConstantItemOffset] != kConstantItemId || frame[kConstantItemOffset + 1] != kConstantBlockSize)

@@ -116,9 +116,9 @@ void FcsEmulator::sendCommand() {
   for (size_t i = 0; i < cmd::kMotorCount; ++i) {
     const uint16_t o = overrides_[i];
     if (o != kNoOverride) pulses[i] = o;
-    putU16(block + cmd::kMotorPulse + 2 * i, pulses[i]);
+    le::writeU16(block + cmd::kMotorPulse + 2 * i, pulses[i]);
   }
-  for (size_t i = 0; i < cmd::kServoCount; ++i) putU16(block + cmd::kServoPulse + 2 * i, 1500);
+  for (size_t i = 0; i < cmd::kServoCount; ++i) le::writeU16(block + cmd::kServoPulse + 2 * i, 1500);
 
   uint8_t item[kCommandBlockSize];
   if (!CommandCodec::encode(*commandKey_, block, item)) return;
