@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FrameWire.h"
+#include "controldatagram.h"
 
 namespace TargetWire {
 
@@ -18,7 +19,7 @@ constexpr uint8_t kTypePathMode = 2;
 constexpr uint8_t kTypePathModeAlt = 3;
 constexpr uint8_t kTypeDrive = 4;
 constexpr uint8_t kTypePlace = 5;
-constexpr uint8_t kTypeShow = 0x11;
+constexpr uint8_t kTypeShow = ControlDatagram::kShowTarget;
 
 // Path list: type, uint32 count, then count points of 40 bytes.
 constexpr size_t kPathCountOffset = 1;

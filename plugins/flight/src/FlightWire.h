@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "FrameWire.h"
+#include "controldatagram.h"
 
 namespace vkflight::wire {
 
@@ -43,10 +44,10 @@ constexpr size_t kServoCount = 6;
 
 // Control datagrams: id, n, n data bytes; accepted only when length == n + 2.
 namespace ctl {
-constexpr uint8_t kEngine = 0x11;
-constexpr uint8_t kGps = 0x12;
-constexpr uint8_t kRudder = 0x13;
-constexpr uint8_t kMotor = 0x14;
+constexpr uint8_t kEngine = ControlDatagram::kEngine;
+constexpr uint8_t kGps = ControlDatagram::kGps;
+constexpr uint8_t kRudder = ControlDatagram::kRudder;
+constexpr uint8_t kMotor = ControlDatagram::kMotor;
 constexpr uint8_t kSmoothing = 0x21;
 constexpr uint8_t kCommand04 = 0x04;
 constexpr uint8_t kMaxMotorId = 8;
