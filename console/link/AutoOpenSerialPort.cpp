@@ -104,7 +104,7 @@ void AutoOpenSerialPort::onTimeout()
     received.clear();
     if (port->isOpen())
         port->close();
-    emit autoOpenProgress(static_cast<float>(tickCount / 33.0), kTickMs);
+    emit autoOpenProgress(static_cast<float>(tickCount / double(kMaxTicks)), kTickMs);
 
     if (foundMask == static_cast<tdu4>(requiredDevices) || tickCount > kMaxTicks) {
         finish();
@@ -133,32 +133,25 @@ void AutoOpenSerialPort::onTimeout()
 
 void AutoOpenSerialPort::scan()
 {
+    using namespace FrameWire;
     const uchar *b = reinterpret_cast<const uchar *>(received.constData());
     const int n = received.size();
     for (int i = 0; i + 1 < n; ++i) {
-        if (b[i] == FrameWire::kSync1 && b[i + 1] == FrameWire::kSync2 && i + 2 < n) {
-            const int length = b[i + FrameWire::kLengthOffset];
-            if (i + 2 + length >= n)
-                continue;
+        if (b[i] == kSync1 && b[i + 1] == kSync2 && i + 2 < n) {
+            const int length = b[i + kLengthOffset];
             // A length above the largest frame cannot carry a valid CRC.
-            if (length > FrameWire::kMaxLength || length < FrameWire::kCrcSize)
-                continue;
-            const int covered = length + 1;
-            if (le::readU16(b + i + covered) != crc16(b + i, static_cast<uchar>(covered)))
+            if (length > kMaxLength || length < kCrcSize || i + frameSize(length) > n
+                || !frameCrcValid(b + i, frameSize(length)))
                 continue;
             if (length <= kGimbalLineMaxLength) {
                 if (gimbalSupport)
                     announce(DeviceType::kGimbalLine);
-                return;
+            } else if (b[i + kItemsOffset] == kFcsFirstItem) {
+                announce(DeviceType::kFcs);
             }
-            if (i + 3 < n) {
-                if (b[i + FrameWire::kItemsOffset] == kFcsFirstItem)
-                    announce(DeviceType::kFcs);
-                return;
-            }
-            continue;
+            return;
         }
-        if (gimbalSupport && b[i] == kTrackerStart && i + 7 < n) {
+        if (gimbalSupport && b[i] == kTrackerStart && i + kTrackerFrameSize <= n) {
             unsigned sum = 0;
             for (int k = 0; k < kTrackerFrameSize - 1; ++k)
                 sum += b[i + k];

@@ -30,6 +30,14 @@ uint16_t crc16(const uchar *data, uchar count)
     return value;
 }
 
+bool frameCrcValid(const uchar *frame, int frameLen)
+{
+    if (frameLen < kCrcSize || frameLen > kMaxFrameSize)
+        return false;
+    const int covered = frameLen - kCrcSize;
+    return le::readU16(frame + covered) == crc16(frame, static_cast<uchar>(covered));
+}
+
 // Sizes are kept at full width: a data length byte of 254 or 255 would wrap
 // a byte-wide size to 0 or 1 and the walk would never end.
 int countItems(const uchar *frame)

@@ -8,6 +8,10 @@
 // A count of 0 yields 0xFFFF.
 uint16_t crc16(const uchar *data, uchar count);
 
+// True when the last two of the frameLen bytes (at most 255) hold the CRC of
+// the bytes before them; false when frameLen leaves no room for a CRC.
+bool frameCrcValid(const uchar *frame, int frameLen);
+
 // Number of items in a complete frame. A frame always counts at least one
 // item, and an item that runs past the item area is still counted.
 int countItems(const uchar *frame);

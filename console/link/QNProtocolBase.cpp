@@ -20,10 +20,7 @@ bool QNProtocolBase::isSync(const uchar *p) const
 
 bool QNProtocolBase::checkFrame(const uchar *frame, uchar frameLen) const
 {
-    if (frameLen < kCrcSize)
-        return false;
-    const uchar covered = static_cast<uchar>(frameLen - kCrcSize);
-    return le::readU16(frame + covered) == crc16(frame, covered);
+    return frameCrcValid(frame, frameLen);
 }
 
 void QNProtocolBase::discardFront(unsigned count)

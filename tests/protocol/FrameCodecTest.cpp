@@ -41,7 +41,13 @@ TEST(CheckFrame, ComparesTheLastTwoBytesWithTheCrcOfTheRest)
         std::unique_ptr<uchar[]> copy(new uchar[c.frame.size() + (c.frame.empty() ? 1 : 0)]);
         std::copy(c.frame.begin(), c.frame.end(), copy.get());
         EXPECT_EQ(parser.checkFrame(copy.get(), static_cast<uchar>(c.frame.size())), c.ok) << c.frame.size();
+        EXPECT_EQ(frameCrcValid(copy.get(), static_cast<int>(c.frame.size())), c.ok) << c.frame.size();
     }
+    // Longer than any frame: refused rather than cut to a byte-wide count.
+    uchar longer[FrameWire::kMaxFrameSize + 1] = {};
+    const int covered = FrameWire::kMaxFrameSize + 1 - FrameWire::kCrcSize;
+    le::writeU16(longer + covered, crc16(longer, static_cast<uchar>(covered)));
+    EXPECT_FALSE(frameCrcValid(longer, FrameWire::kMaxFrameSize + 1));
 }
 
 // Builds a frame from items given as {id, data...}.
