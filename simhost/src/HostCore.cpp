@@ -39,7 +39,7 @@ void HostCore::Reset()
     m_buttonPresses.clear();
     m_texts.clear();
     m_boxes.clear();
-    m_graphics = GraphicsState();
+    m_graphics = GraphicsStateView();
     m_createdRefs.clear();
 }
 
@@ -237,7 +237,7 @@ void HostCore::SetGraphicsState(int fog, int textureUnits, int lighting, int alp
                                 int depthTesting, int depthWriting)
 {
     const int calls = m_graphics.calls + 1;
-    m_graphics = GraphicsState{fog, textureUnits, lighting, alphaTesting, alphaBlending, depthTesting, depthWriting,
+    m_graphics = GraphicsStateView{fog, textureUnits, lighting, alphaTesting, alphaBlending, depthTesting, depthWriting,
                                calls};
     OffscreenRenderer& gl = OffscreenRenderer::Instance();
     if (gl.Ready())
@@ -282,7 +282,7 @@ void HostCore::DrawText(const float* rgb, int x, int y, const char* text)
 {
     if (!rgb || !text)
         return;
-    DrawnText t;
+    TextLine t;
     t.x = x, t.y = y;
     t.rgb[0] = rgb[0], t.rgb[1] = rgb[1], t.rgb[2] = rgb[2];
     t.text = text;

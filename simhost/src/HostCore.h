@@ -4,6 +4,7 @@
 #include "Geodesy.h"
 #include "OffscreenRenderer.h"
 #include "SdkTypes.h"
+#include "simhost/HostViews.h"
 
 #include <list>
 #include <string>
@@ -11,20 +12,8 @@
 
 namespace simhost {
 
-struct DrawnText {
-    int x = 0, y = 0;
-    float rgb[3] = {0, 0, 0};
-    std::string text;
-};
-
 struct DrawnBox {
     int left = 0, top = 0, right = 0, bottom = 0;
-};
-
-struct GraphicsState {
-    int fog = 0, textureUnits = 0, lighting = 0, alphaTesting = 0, alphaBlending = 0, depthTesting = 0,
-        depthWriting = 0;
-    int calls = 0;
 };
 
 struct HostWindow {
@@ -97,9 +86,9 @@ public:
     bool CameraControlled() const { return m_camera.fn != nullptr; }
     const CameraPose& Camera() const { return m_pose; }
     const std::vector<int>& ButtonPresses() const { return m_buttonPresses; }
-    const std::vector<DrawnText>& Texts() const { return m_texts; }
+    const std::vector<TextLine>& Texts() const { return m_texts; }
     const std::vector<DrawnBox>& Boxes() const { return m_boxes; }
-    const GraphicsState& LastGraphicsState() const { return m_graphics; }
+    const GraphicsStateView& LastGraphicsState() const { return m_graphics; }
     std::vector<HostWindow> Windows() const;
     std::vector<std::string> CreatedDataRefs() const { return m_createdRefs; }
     std::vector<std::string> HotKeyDescriptions() const;
@@ -153,9 +142,9 @@ private:
     CameraControl m_camera;
     CameraPose m_pose;
     std::vector<int> m_buttonPresses;
-    std::vector<DrawnText> m_texts;
+    std::vector<TextLine> m_texts;
     std::vector<DrawnBox> m_boxes;
-    GraphicsState m_graphics;
+    GraphicsStateView m_graphics;
     std::vector<std::string> m_createdRefs;
     bool m_in2d = false;
 };

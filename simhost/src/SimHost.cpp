@@ -237,22 +237,12 @@ bool SimHost::HasDataRef(const std::string& name) const { return d->core.refs.Fi
 double SimHost::Get(const std::string& name) const
 {
     const DataRef* ref = d->core.refs.Find(name, false);
-    if (!ref)
-        return 0.0;
-    if (ref->kind == N::Kind::FloatArray)
-        return ref->array.empty() ? 0.0 : ref->array[0];
-    return ref->scalar;
+    return ref ? ref->Scalar() : 0.0;
 }
 
 void SimHost::Set(const std::string& name, double value)
 {
-    DataRef* ref = d->core.refs.Find(name, true);
-    if (ref->kind == N::Kind::FloatArray) {
-        if (!ref->array.empty())
-            ref->array[0] = static_cast<float>(value);
-    } else {
-        ref->scalar = ref->kind == N::Kind::Int ? std::trunc(value) : value;
-    }
+    d->core.refs.Find(name, true)->SetScalar(value);
 }
 
 std::vector<float> SimHost::GetArray(const std::string& name) const
@@ -325,23 +315,12 @@ double SimHost::FieldOfView(double zoom)
     return 2.0 * std::atan(std::tan(OffscreenRenderer::kBaseFieldOfView * 0.5 * pi / 180.0) / z) * 180.0 / pi;
 }
 
-std::vector<TextLine> SimHost::WindowTexts() const
-{
-    std::vector<TextLine> lines;
-    for (const DrawnText& t : d->core.Texts()) {
-        TextLine line;
-        line.x = t.x, line.y = t.y;
-        std::copy(t.rgb, t.rgb + 3, line.rgb);
-        line.text = t.text;
-        lines.push_back(line);
-    }
-    return lines;
-}
+std::vector<TextLine> SimHost::WindowTexts() const { return d->core.Texts(); }
 
 std::string SimHost::WindowText() const
 {
     std::string all;
-    for (const DrawnText& t : d->core.Texts()) {
+    for (const TextLine& t : d->core.Texts()) {
         if (!all.empty())
             all += '\n';
         all += t.text;
@@ -362,15 +341,7 @@ std::vector<WindowView> SimHost::Windows() const
     return all;
 }
 
-GraphicsStateView SimHost::LastGraphicsState() const
-{
-    const GraphicsState& g = d->core.LastGraphicsState();
-    GraphicsStateView v;
-    v.fog = g.fog, v.textureUnits = g.textureUnits, v.lighting = g.lighting, v.alphaTesting = g.alphaTesting;
-    v.alphaBlending = g.alphaBlending, v.depthTesting = g.depthTesting, v.depthWriting = g.depthWriting;
-    v.calls = g.calls;
-    return v;
-}
+GraphicsStateView SimHost::LastGraphicsState() const { return d->core.LastGraphicsState(); }
 
 int SimHost::FlightLoops() const { return d->core.FlightLoopCount(); }
 
