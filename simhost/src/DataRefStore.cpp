@@ -1,6 +1,25 @@
 #include "DataRefStore.h"
 
+#include <cmath>
+
 namespace simhost {
+
+double DataRef::Scalar() const
+{
+    if (kind == DataRefNames::Kind::FloatArray)
+        return array.empty() ? 0.0 : array[0];
+    return scalar;
+}
+
+void DataRef::SetScalar(double value)
+{
+    if (kind == DataRefNames::Kind::FloatArray) {
+        if (!array.empty())
+            array[0] = static_cast<float>(value);
+        return;
+    }
+    scalar = kind == DataRefNames::Kind::Int ? std::trunc(value) : value;
+}
 
 int DataRef::GetArray(float* out, int offset, int count) const
 {
@@ -61,13 +80,13 @@ DataRef* DataRefStore::Find(const std::string& name, bool create)
 double DataRefStore::Scalar(const char* name) const
 {
     auto it = m_refs.find(name);
-    return it == m_refs.end() ? 0.0 : it->second->scalar;
+    return it == m_refs.end() ? 0.0 : it->second->Scalar();
 }
 
 void DataRefStore::SetScalar(const char* name, double value)
 {
     if (DataRef* ref = Find(name, false))
-        ref->scalar = ref->kind == DataRefNames::Kind::Int ? static_cast<double>(static_cast<int>(value)) : value;
+        ref->SetScalar(value);
 }
 
 float DataRefStore::Entry(const char* name, int index) const

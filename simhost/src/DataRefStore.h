@@ -17,6 +17,11 @@ struct DataRef {
     double scalar = 0.0;
     std::vector<float> array;
 
+    // As one number: an array reads and writes its first entry; an integer
+    // reference keeps the whole part only.
+    double Scalar() const;
+    void SetScalar(double value);
+
     int GetArray(float* out, int offset, int count) const;
     void SetArray(const float* values, int offset, int count);
 };

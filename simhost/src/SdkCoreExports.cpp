@@ -7,29 +7,11 @@
 
 using simhost::DataRef;
 using simhost::HostCore;
-using Kind = simhost::DataRefNames::Kind;
 
 #define TVS_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 DataRef* Ref(VkDataRef handle) { return static_cast<DataRef*>(handle); }
-
-double ScalarOf(const DataRef* ref)
-{
-    if (ref->kind == Kind::FloatArray)
-        return ref->array.empty() ? 0.0 : ref->array[0];
-    return ref->scalar;
-}
-
-void StoreScalar(DataRef* ref, double value)
-{
-    if (ref->kind == Kind::FloatArray) {
-        if (!ref->array.empty())
-            ref->array[0] = static_cast<float>(value);
-        return;
-    }
-    ref->scalar = ref->kind == Kind::Int ? static_cast<double>(static_cast<int>(value)) : value;
-}
 } // namespace
 
 TVS_EXPORT float tvs_clock_seconds() { return static_cast<float>(HostCore::Instance().Elapsed()); }
@@ -43,28 +25,28 @@ TVS_EXPORT void tvs_loop_remove(VkFlightLoopFn fn, void* ref) { HostCore::Instan
 
 TVS_EXPORT VkDataRef tvs_value_lookup(const char* name) { return HostCore::Instance().LookupDataRef(name); }
 
-TVS_EXPORT int tvs_value_get_int(VkDataRef ref) { return ref ? static_cast<int>(ScalarOf(Ref(ref))) : 0; }
+TVS_EXPORT int tvs_value_get_int(VkDataRef ref) { return ref ? static_cast<int>(Ref(ref)->Scalar()) : 0; }
 
 TVS_EXPORT void tvs_value_put_int(VkDataRef ref, int value)
 {
     if (ref)
-        StoreScalar(Ref(ref), value);
+        Ref(ref)->SetScalar(value);
 }
 
-TVS_EXPORT float tvs_value_get_float(VkDataRef ref) { return ref ? static_cast<float>(ScalarOf(Ref(ref))) : 0.0f; }
+TVS_EXPORT float tvs_value_get_float(VkDataRef ref) { return ref ? static_cast<float>(Ref(ref)->Scalar()) : 0.0f; }
 
 TVS_EXPORT void tvs_value_put_float(VkDataRef ref, float value)
 {
     if (ref)
-        StoreScalar(Ref(ref), value);
+        Ref(ref)->SetScalar(value);
 }
 
-TVS_EXPORT double tvs_value_get_double(VkDataRef ref) { return ref ? ScalarOf(Ref(ref)) : 0.0; }
+TVS_EXPORT double tvs_value_get_double(VkDataRef ref) { return ref ? Ref(ref)->Scalar() : 0.0; }
 
 TVS_EXPORT void tvs_value_put_double(VkDataRef ref, double value)
 {
     if (ref)
-        StoreScalar(Ref(ref), value);
+        Ref(ref)->SetScalar(value);
 }
 
 TVS_EXPORT int tvs_value_get_floats(VkDataRef ref, float* values, int offset, int count)
