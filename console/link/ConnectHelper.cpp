@@ -28,6 +28,27 @@ Factories &factories()
     return f;
 }
 
+template <typename Factory>
+void storeFactory(std::map<LinkKind, Factory> &map, LinkKind kind, Factory factory)
+{
+    std::lock_guard<std::mutex> lock(factories().mutex);
+    map[kind] = std::move(factory);
+}
+
+// The registered class for kind, or the plain Handler.
+template <typename Handler, typename Factory>
+Handler *makeHandler(const std::map<LinkKind, Factory> &map, LinkKind kind)
+{
+    Factory factory;
+    {
+        std::lock_guard<std::mutex> lock(factories().mutex);
+        auto it = map.find(kind);
+        if (it != map.end())
+            factory = it->second;
+    }
+    return factory ? factory() : new Handler;
+}
+
 } // namespace
 
 ConnectHelper::ConnectHelper(OpenListener *l, QObject *parent)
@@ -45,38 +66,22 @@ ConnectHelper::~ConnectHelper()
 
 void ConnectHelper::setPortHandlerFactory(LinkKind kind, PortHandlerFactory factory)
 {
-    std::lock_guard<std::mutex> lock(factories().mutex);
-    factories().ports[kind] = std::move(factory);
+    storeFactory(factories().ports, kind, std::move(factory));
 }
 
 void ConnectHelper::setUdpHandlerFactory(LinkKind kind, UdpHandlerFactory factory)
 {
-    std::lock_guard<std::mutex> lock(factories().mutex);
-    factories().udps[kind] = std::move(factory);
+    storeFactory(factories().udps, kind, std::move(factory));
 }
 
 PortHandler *ConnectHelper::createPortHandler(LinkKind kind)
 {
-    PortHandlerFactory factory;
-    {
-        std::lock_guard<std::mutex> lock(factories().mutex);
-        auto it = factories().ports.find(kind);
-        if (it != factories().ports.end())
-            factory = it->second;
-    }
-    return factory ? factory() : new PortHandler;
+    return makeHandler<PortHandler>(factories().ports, kind);
 }
 
 UdpHandler *ConnectHelper::createUdpHandler(LinkKind kind)
 {
-    UdpHandlerFactory factory;
-    {
-        std::lock_guard<std::mutex> lock(factories().mutex);
-        auto it = factories().udps.find(kind);
-        if (it != factories().udps.end())
-            factory = it->second;
-    }
-    return factory ? factory() : new UdpHandler;
+    return makeHandler<UdpHandler>(factories().udps, kind);
 }
 
 void ConnectHelper::openSerial(const QString &portName, int baudRate)
@@ -174,35 +179,31 @@ void ConnectHelper::disconnectSerial()
 {
     detachQueues();
     emit closePortConnect();
-    if (portHandler) {
-        PortHandler *h = portHandler;
-        retire(h, h->workerThread(), [h](unsigned long ms) { return h->waitStopped(ms); });
-        portHandler = nullptr;
-    }
-    fromSerial.reset();
-    toSerial.reset();
+    retire(portHandler);
 }
 
 void ConnectHelper::disconnectUdp()
 {
     detachQueues();
     emit closeUdp();
-    if (udpHandler) {
-        UdpHandler *h = udpHandler;
-        retire(h, h->workerThread(), [h](unsigned long ms) { return h->waitStopped(ms); });
-        udpHandler = nullptr;
+    retire(udpHandler);
+}
+
+// Forgets the handler (which is closing on its own thread) and releases both
+// queues.
+template <typename Handler>
+void ConnectHelper::retire(Handler *&handler)
+{
+    if (Handler *h = handler) {
+        // Closing takes a few milliseconds; waiting for it here means the port
+        // is free again when the disconnect returns, so an immediate reopen works.
+        h->workerThread()->wait(kCloseWaitMs);
+        retired.push_back(Retired{h, h->workerThread(), [h](unsigned long ms) { return h->waitStopped(ms); }});
+        handler = nullptr;
+        reapRetired(false);
     }
     fromSerial.reset();
     toSerial.reset();
-}
-
-void ConnectHelper::retire(QObject *handler, QThread *thread, std::function<bool(unsigned long)> waitStopped)
-{
-    // Closing takes a few milliseconds; waiting for it here means the port is
-    // free again when the disconnect returns, so an immediate reopen works.
-    thread->wait(kCloseWaitMs);
-    retired.push_back(Retired{handler, thread, std::move(waitStopped)});
-    reapRetired(false);
 }
 
 // A forgotten handler closes on its own thread; it is deleted here once that

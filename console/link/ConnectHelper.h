@@ -83,7 +83,7 @@ private:
     void openUdpAs(LinkKind kind, const QString &remoteIp, const QString &localPort, const QString &remotePort);
     void linkQueues();
     void detachQueues();
-    void retire(QObject *handler, QThread *thread, std::function<bool(unsigned long)> waitStopped);
+    template <typename Handler> void retire(Handler *&handler);
     void reapRetired(bool waitForAll);
 
     PortHandler *portHandler = nullptr;
