@@ -13,13 +13,19 @@ sockaddr_in MakeAddress(const char* host, uint16_t port)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (!host || std::strcmp(host, "0") == 0)
         return address;
+    ResolveIpv4(host, &address.sin_addr);
+    return address;
+}
+
+bool ResolveIpv4(const char* host, in_addr* out)
+{
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;
     addrinfo* found = nullptr;
-    if (getaddrinfo(host, nullptr, &hints, &found) == 0 && found) {
-        address.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-        freeaddrinfo(found);
-    }
-    return address;
+    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || !found)
+        return false;
+    *out = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+    freeaddrinfo(found);
+    return true;
 }

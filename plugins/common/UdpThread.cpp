@@ -1,5 +1,6 @@
 #include "UdpThread.h"
 
+#include "MakeAddress.h"
 #include "Trace.h"
 
 #include <arpa/inet.h>
@@ -7,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <netdb.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -22,19 +22,6 @@ void CopyText(char* to, const char* from)
 {
     std::strncpy(to, from ? from : "", 63);
     to[63] = '\0';
-}
-
-bool ResolveIpv4(const char* host, in_addr* out)
-{
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || !found)
-        return false;
-    *out = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-    freeaddrinfo(found);
-    return true;
 }
 
 bool HasSocket(int fd) { return fd != 0 && fd != -1; }
