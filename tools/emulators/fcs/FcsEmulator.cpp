@@ -1,10 +1,8 @@
 #include "FcsEmulator.h"
 
 #include <chrono>
-#include <cstring>
 
 #include "CommandCodec.h"
-#include "FrameCodec.h"
 #include "LinkKeyFile.h"
 #include "SensorCodec.h"
 
@@ -122,15 +120,8 @@ void FcsEmulator::sendCommand() {
 
   uint8_t item[kCommandBlockSize];
   if (!CommandCodec::encode(*commandKey_, block, item)) return;
-  uchar n = uchar(kCommandBlockSize);
-  uchar* built = buildItem(kCommandItemId, item, &n);
-  if (!built) return;
-  uchar itemBytes[kItemHeaderSize + kCommandBlockSize];
-  std::memcpy(itemBytes, built, n);
-  uchar total = 0;
-  const uchar* frame = buildFrameFromParts(itemBytes, n, nullptr, &total);
-  if (!frame) return;
-  const bool ok = line_->write(frame, total);
+  uint8_t frame[kCommandFrameSize];
+  const bool ok = line_->write(frame, CommandCodec::buildFrame(item, frame));
   const int64_t written = nowNs();
   CommandHook hook;
   {
