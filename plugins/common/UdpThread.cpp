@@ -26,6 +26,14 @@ void CopyText(char* to, const char* from)
 
 bool HasSocket(int fd) { return fd != 0 && fd != -1; }
 
+// -1 without a socket, errno when the option is refused, else 0.
+int SetIpOption(int fd, int option, const void* value, socklen_t size)
+{
+    if (!HasSocket(fd))
+        return -1;
+    return setsockopt(fd, IPPROTO_IP, option, value, size) != 0 ? errno : 0;
+}
+
 } // namespace
 
 UdpThread::UdpThread()
@@ -163,45 +171,30 @@ int UdpThread::JoinGroup()
     ip_mreq membership{};
     membership.imr_multiaddr = group;
     membership.imr_interface = localAddress.sin_addr;
-    if (setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) != 0)
-        return errno;
+    if (const int error = SetIpOption(fd, IP_ADD_MEMBERSHIP, &membership, sizeof membership))
+        return error;
     return SetMulticastLoop(true);
 }
 
 int UdpThread::SetMulticastLoop(bool enabled)
 {
-    const int fd = m_fdUdp.load();
-    if (!HasSocket(fd))
-        return -1;
     const unsigned char value = enabled ? 1 : 0;
-    if (setsockopt(fd, IPPROTO_IP, IP_MULTICAST_LOOP, &value, sizeof value) != 0)
-        return errno;
-    return 0;
+    return SetIpOption(m_fdUdp.load(), IP_MULTICAST_LOOP, &value, sizeof value);
 }
 
 int UdpThread::SetMulticastInterface(uint32_t hostOrderAddress)
 {
-    const int fd = m_fdUdp.load();
-    if (!HasSocket(fd))
-        return -1;
     in_addr value{};
     value.s_addr = htonl(hostOrderAddress);
-    if (setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &value, sizeof value) != 0)
-        return errno;
-    return 0;
+    return SetIpOption(m_fdUdp.load(), IP_MULTICAST_IF, &value, sizeof value);
 }
 
 int UdpThread::LeaveGroup(uint32_t hostOrderGroup)
 {
-    const int fd = m_fdUdp.load();
-    if (!HasSocket(fd))
-        return -1;
     ip_mreq membership{};
     membership.imr_multiaddr.s_addr = htonl(hostOrderGroup);
     membership.imr_interface = localAddress.sin_addr;
-    if (setsockopt(fd, IPPROTO_IP, IP_DROP_MEMBERSHIP, &membership, sizeof membership) != 0)
-        return errno;
-    return 0;
+    return SetIpOption(m_fdUdp.load(), IP_DROP_MEMBERSHIP, &membership, sizeof membership);
 }
 
 void* UdpThread::ThreadEntry(void* self)
