@@ -18,35 +18,35 @@ bool TargetInbox::OnDatagram(const uint8_t* data, int length) {
             pending_[i] = DecodePathPoint(data + kPathHeaderSize + kPathPointSize * i);
         pendingCount_ = count;
         hasPending_ = true;
-        mode_ = kModePath;
+        state_.mode = kModePath;
         return true;
     }
     case kTypePathMode:
     case kTypePathModeAlt: {
         std::lock_guard<std::mutex> guard(lock_);
-        mode_ = kModePath;
+        state_.mode = kModePath;
         return true;
     }
     case kTypeDrive: {
         if (size < kDriveSize) return false;
         std::lock_guard<std::mutex> guard(lock_);
-        speedStep_ = int8_t(data[kDriveSpeed]);
-        turnStep_ = int8_t(data[kDriveTurn]);
-        mode_ = kModeDrive;
+        state_.speedStep = int8_t(data[kDriveSpeed]);
+        state_.turnStep = int8_t(data[kDriveTurn]);
+        state_.mode = kModeDrive;
         return true;
     }
     case kTypePlace: {
         if (size < kPlaceSize) return false;
         std::lock_guard<std::mutex> guard(lock_);
-        placement_ = DecodePosition(data + 1);
-        hasPlacement_ = true;
-        mode_ = kModePlaced;
+        state_.placement = DecodePosition(data + 1);
+        state_.hasPlacement = true;
+        state_.mode = kModePlaced;
         return true;
     }
     case kTypeShow: {
         if (size < kShowSize) return false;
         std::lock_guard<std::mutex> guard(lock_);
-        shown_ = data[kShowFlag] != 0;
+        state_.shown = data[kShowFlag] != 0;
         return true;
     }
     default:
@@ -56,15 +56,10 @@ bool TargetInbox::OnDatagram(const uint8_t* data, int length) {
 
 void TargetInbox::Take(Snapshot& out) {
     std::lock_guard<std::mutex> guard(lock_);
-    out.mode = mode_;
-    out.speedStep = speedStep_;
-    out.turnStep = turnStep_;
-    out.shown = shown_;
-    out.hasPlacement = hasPlacement_;
-    out.placement = placement_;
+    static_cast<State&>(out) = state_;
     // The path step alone takes a pending list; in the other modes it waits
     // for the next return to path mode.
-    out.hasPath = hasPending_ && mode_ == kModePath;
+    out.hasPath = hasPending_ && state_.mode == kModePath;
     if (out.hasPath) {
         out.path.assign(pending_.begin(), pending_.begin() + pendingCount_);
         hasPending_ = false;
@@ -73,11 +68,7 @@ void TargetInbox::Take(Snapshot& out) {
 
 void TargetInbox::Reset() {
     std::lock_guard<std::mutex> guard(lock_);
-    mode_ = kModePath;
-    speedStep_ = turnStep_ = 0;
-    shown_ = false;
-    hasPlacement_ = false;
-    placement_ = PositionMessage();
+    state_ = State();
     hasPending_ = false;
     pendingCount_ = 0;
 }

@@ -13,13 +13,17 @@ class TargetInbox {
 public:
     enum Mode : int { kModePath = 0, kModeDrive = 16, kModePlaced = 32 };
 
-    struct Snapshot {
+    // What the datagrams set; copied whole into every snapshot.
+    struct State {
         int mode = kModePath;
         int8_t speedStep = 0;
         int8_t turnStep = 0;
         bool shown = false;
         bool hasPlacement = false;
         TargetWire::PositionMessage placement;
+    };
+
+    struct Snapshot : State {
         bool hasPath = false;  // a new path list for the path step
         std::vector<TargetWire::PathPoint> path;
     };
@@ -38,12 +42,7 @@ public:
 
 private:
     std::mutex lock_;
-    int mode_ = kModePath;
-    int8_t speedStep_ = 0;
-    int8_t turnStep_ = 0;
-    bool shown_ = false;
-    bool hasPlacement_ = false;
-    TargetWire::PositionMessage placement_;
+    State state_;
     bool hasPending_ = false;
     uint32_t pendingCount_ = 0;
     std::array<TargetWire::PathPoint, TargetWire::kMaxPathPoints> pending_;
