@@ -76,4 +76,36 @@ void AircraftModel::rotorWordsTruncated(SimAccess::Ref ref, uint16_t* speeds) {
   }
 }
 
+void AircraftModel::zero(SimAccess::Ref ref, int first, int count) {
+  const float zeros[wire::kRotorWords] = {};
+  sim().setFloats(ref, zeros, first, count);
+}
+
+void AircraftModel::stopFaultyMotors(SimAccess::Ref rotor, int motors) {
+  for (int m = 1; m <= motors; ++m)
+    if (motorFault(m)) zero(rotor, m - 1, 1);
+}
+
+void AircraftModel::liftSpeeds(const uint8_t* block, int motors, float* out) const {
+  for (int i = 0; i < motors; ++i) {
+    const int rpm = pulseToRpm(type(), pulse(block, wire::cmd::kMotorPulse + 2 * size_t(i)));
+    out[i] = motorFault(i + 1) ? 0.0f : float(rpm) * kRpmToRadPerSec;
+  }
+}
+
+float AircraftModel::pusherSpeed(const uint8_t* block) const {
+  constexpr float kPusherFullRpm = 7000.0f;
+  return engineFault() ? 0.0f : ratio(block, wire::cmd::kChannel4) * kPusherFullRpm * kRpmToRadPerSec;
+}
+
+AircraftModel::Surfaces AircraftModel::findSurfaces() {
+  return Surfaces{find(refs::kSurface1), find(refs::kSurface2), find(refs::kSurface3)};
+}
+
+void AircraftModel::setSurfaces(const Surfaces& s, const uint8_t* block) {
+  sim().setFloat(s.s1, ratio(block, wire::cmd::kChannel1));
+  sim().setFloat(s.s2, ratio(block, wire::cmd::kChannel2));
+  sim().setFloat(s.s3, ratio(block, wire::cmd::kChannel3));
+}
+
 }  // namespace vkflight

@@ -46,6 +46,24 @@ protected:
   void rotorWordsChecked(SimAccess::Ref ref, uint16_t* speeds, int first, int count, int wordAt);
   void rotorWordsTruncated(SimAccess::Ref ref, uint16_t* speeds);
 
+  // Writes 0 to `count` entries of a float array from `first`, in one call.
+  void zero(SimAccess::Ref ref, int first, int count);
+  // Stops the rotor entry of each faulty motor among 1..motors.
+  void stopFaultyMotors(SimAccess::Ref rotor, int motors);
+  // Speeds (rad/s) from the motor pulses of a command block; faulty motors 0.
+  void liftSpeeds(const uint8_t* block, int motors, float* out) const;
+  // The pusher of the lift-and-pusher types: channel 4 of its full speed, 0 on an engine fault.
+  float pusherSpeed(const uint8_t* block) const;
+  static constexpr int kLiftMotors = 4;
+  static constexpr int kPusherEntry = 4;
+
+  // Control surfaces 1..3, driven by channels 1..3.
+  struct Surfaces {
+    SimAccess::Ref s1 = nullptr, s2 = nullptr, s3 = nullptr;
+  };
+  Surfaces findSurfaces();
+  void setSurfaces(const Surfaces& s, const uint8_t* block);
+
   uint8_t switches_[wire::sw::kSize] = {};
 
 private:

@@ -12,19 +12,14 @@ void FixedWingModel::bind(SimAccess& s) {
   throttle_ = find(refs::kThrottle);
   engineRunning_ = find(refs::kEngineRunning);
   rotor_ = find(refs::kRotorSpeed);
-  surface1_ = find(refs::kSurface1);
-  surface2_ = find(refs::kSurface2);
-  surface3_ = find(refs::kSurface3);
+  surfaces_ = findSurfaces();
   channel5_ = find(refs::kChannel5);
   channel6_ = find(refs::kChannel6);
 }
 
 void FixedWingModel::applySwitches(const uint8_t* switches) {
   AircraftModel::applySwitches(switches);
-  if (engineFault()) {
-    const float off = 0.0f;
-    sim().setFloats(engineRunning_, &off, 0, 1);
-  }
+  if (engineFault()) zero(engineRunning_, 0, 1);
 }
 
 void FixedWingModel::fillRotorBlock(uint16_t* speeds) { rotorWordsChecked(rotor_, speeds, 0, int(kRotorWords), 0); }
@@ -36,9 +31,7 @@ void FixedWingModel::applyCommands(const uint8_t* block) {
   for (int i = 0; i < n; ++i) throttle[i] = ratio(block, cmd::kChannel4);
   if (n > 0) sim().setFloats(throttle_, throttle, 0, n);
   if (rudderFault()) return;
-  sim().setFloat(surface1_, ratio(block, cmd::kChannel1));
-  sim().setFloat(surface2_, ratio(block, cmd::kChannel2));
-  sim().setFloat(surface3_, ratio(block, cmd::kChannel3));
+  setSurfaces(surfaces_, block);
   const float ch5 = le::readI16(block + cmd::kChannel5) * 0.02f;
   sim().setFloats(channel5_, &ch5, 0, 1);
   sim().setFloat(channel6_, ratio(block, cmd::kChannel6));

@@ -14,7 +14,8 @@ public:
 
 private:
   SimAccess::Ref engineCount_ = nullptr, throttle_ = nullptr, engineRunning_ = nullptr, rotor_ = nullptr;
-  SimAccess::Ref surface1_ = nullptr, surface2_ = nullptr, surface3_ = nullptr, channel5_ = nullptr, channel6_ = nullptr;
+  SimAccess::Ref channel5_ = nullptr, channel6_ = nullptr;
+  Surfaces surfaces_;
 };
 
 }  // namespace vkflight

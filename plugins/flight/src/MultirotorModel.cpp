@@ -25,9 +25,7 @@ void MultirotorModel::bind(SimAccess& s) {
 
 void MultirotorModel::applySwitches(const uint8_t* switches) {
   AircraftModel::applySwitches(switches);
-  const float off = 0.0f;
-  for (int m = 1; m <= int(cmd::kMotorCount); ++m)
-    if (motorFault(m)) sim().setFloats(rotor_, &off, m - 1, 1);
+  stopFaultyMotors(rotor_, int(cmd::kMotorCount));
 }
 
 void MultirotorModel::fillRotorBlock(uint16_t* speeds) { rotorWordsTruncated(rotor_, speeds); }

@@ -14,7 +14,7 @@ public:
 
 private:
   SimAccess::Ref rotor_ = nullptr, engineRunning_ = nullptr;
-  SimAccess::Ref surface1_ = nullptr, surface2_ = nullptr, surface3_ = nullptr;
+  Surfaces surfaces_;
 };
 
 }  // namespace vkflight

@@ -20,9 +20,7 @@ void TiltrotorModel::bind(SimAccess& s) {
 
 void TiltrotorModel::applySwitches(const uint8_t* switches) {
   AircraftModel::applySwitches(switches);
-  const float off = 0.0f;
-  for (int m = 1; m <= kMotors; ++m)
-    if (motorFault(m)) sim().setFloats(rotor_, &off, m - 1, 1);
+  stopFaultyMotors(rotor_, kMotors);
 }
 
 void TiltrotorModel::fillRotorBlock(uint16_t* speeds) { rotorWordsTruncated(rotor_, speeds); }

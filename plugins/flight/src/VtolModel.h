@@ -19,7 +19,7 @@ public:
 
 private:
   SimAccess::Ref rotor_ = nullptr, engineRunning_ = nullptr, aux_ = nullptr, servo_ = nullptr;
-  SimAccess::Ref surface1_ = nullptr, surface2_ = nullptr, surface3_ = nullptr;
+  Surfaces surfaces_;
   uint8_t command04_[wire::ctl::kCommand04Size] = {};
 };
 
