@@ -17,10 +17,27 @@ void Zero(T* out)
         *out = 0;
 }
 
+// Data-reference reads and writes: without a reference or an operation a
+// read yields 0 and a write does nothing.
+template <typename Fn>
+auto ReadRef(Fn fn, VkDataRef ref) -> decltype(fn(ref))
+{
+    return ref && fn ? fn(ref) : 0;
+}
+
+template <typename Fn, typename T>
+void WriteRef(Fn fn, VkDataRef ref, T value)
+{
+    if (ref && fn)
+        fn(ref, value);
+}
+
 } // namespace
 
-#define VK_CALL(Role, ...)                                           \
-    if (auto fn = Bound<SdkEntry::Role>(SdkRole::Role)) return fn(__VA_ARGS__)
+#define VK_BOUND(Role) Bound<SdkEntry::Role>(SdkRole::Role)
+
+#define VK_CALL(Role, ...) \
+    if (auto fn = VK_BOUND(Role)) return fn(__VA_ARGS__)
 
 float SdkElapsedTime()
 {
@@ -41,51 +58,21 @@ VkDataRef SdkFindDataRef(const char* name)
     return nullptr;
 }
 
-int SdkGetInt(VkDataRef ref)
-{
-    if (!ref)
-        return 0;
-    VK_CALL(GetInt, ref);
-    return 0;
-}
+int SdkGetInt(VkDataRef ref) { return ReadRef(VK_BOUND(GetInt), ref); }
 
-void SdkSetInt(VkDataRef ref, int value)
-{
-    if (ref)
-        VK_CALL(SetInt, ref, value);
-}
+void SdkSetInt(VkDataRef ref, int value) { WriteRef(VK_BOUND(SetInt), ref, value); }
 
-float SdkGetFloat(VkDataRef ref)
-{
-    if (!ref)
-        return 0.0f;
-    VK_CALL(GetFloat, ref);
-    return 0.0f;
-}
+float SdkGetFloat(VkDataRef ref) { return ReadRef(VK_BOUND(GetFloat), ref); }
 
-void SdkSetFloat(VkDataRef ref, float value)
-{
-    if (ref)
-        VK_CALL(SetFloat, ref, value);
-}
+void SdkSetFloat(VkDataRef ref, float value) { WriteRef(VK_BOUND(SetFloat), ref, value); }
 
-double SdkGetDouble(VkDataRef ref)
-{
-    if (!ref)
-        return 0.0;
-    VK_CALL(GetDouble, ref);
-    return 0.0;
-}
+double SdkGetDouble(VkDataRef ref) { return ReadRef(VK_BOUND(GetDouble), ref); }
 
-void SdkSetDouble(VkDataRef ref, double value)
-{
-    if (ref)
-        VK_CALL(SetDouble, ref, value);
-}
+void SdkSetDouble(VkDataRef ref, double value) { WriteRef(VK_BOUND(SetDouble), ref, value); }
 
 int SdkGetFloatArray(VkDataRef ref, float* values, int offset, int count)
 {
-    auto fn = Bound<SdkEntry::GetFloatArray>(SdkRole::GetFloatArray);
+    auto fn = VK_BOUND(GetFloatArray);
     if (ref && fn)
         return fn(ref, values, offset, count);
     if (values)
