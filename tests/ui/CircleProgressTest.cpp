@@ -11,18 +11,7 @@
 
 namespace {
 
-class CountingRing : public VkCircleProgressForm
-{
-public:
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        ++paints;
-        VkCircleProgressForm::paintEvent(event);
-    }
-};
+using CountingRing = uitest::PaintCounting<VkCircleProgressForm>;
 
 // A ring of the given size, shown, with its start-up click already past.
 void prepare(VkCircleProgressForm &ring, int side)

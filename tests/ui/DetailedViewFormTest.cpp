@@ -81,11 +81,7 @@ const Named kObjects[] = {
     {"lineEdit_2", "QLineEdit"}, {"lineEdit", "QLineEdit"}, {"lVersion", "QLabel"}, {"label_10", "QLabel"},
 };
 
-template <typename T = QWidget>
-T *child(const MainWindow &w, const char *name)
-{
-    return w.findChild<T *>(QLatin1String(name));
-}
+using uitest::child;
 
 bool hidden(const MainWindow &w, const char *name)
 {
@@ -99,7 +95,7 @@ TEST(DetailedViewForm, EveryNamedObjectExistsWithItsKind)
     MainWindow window;
     for (const Named &n : kObjects) {
         QObject *object = QLatin1String(n.name) == QLatin1String("MainWindow")
-            ? static_cast<QObject *>(&window) : window.findChild<QObject *>(QLatin1String(n.name));
+            ? static_cast<QObject *>(&window) : child<QObject>(window, n.name);
         ASSERT_NE(object, nullptr) << n.name;
         EXPECT_TRUE(object->inherits(n.kind)) << n.name << " is a " << object->metaObject()->className();
     }
@@ -108,7 +104,7 @@ TEST(DetailedViewForm, EveryNamedObjectExistsWithItsKind)
 TEST(DetailedViewForm, BodyPanelsStackInOrder)
 {
     MainWindow window;
-    auto *body = window.findChild<QVBoxLayout *>(QStringLiteral("verticalLayout_34"));
+    auto *body = child<QVBoxLayout>(window, "verticalLayout_34");
     ASSERT_NE(body, nullptr);
     const char *order[] = {"horizontalLayout_69", "wRelease", "wDebug", "wReleaseGimbal", "wDebugGimbal",
                            "wgtTrackerRelease", "wgtTrackerDebugUdp", "labLineTrackerPort", "wgtTrackerDebugPort",
@@ -182,8 +178,8 @@ TEST(DetailedViewForm, ViewModesSwapReleaseAndDebugPanels)
 TEST(DetailedViewForm, FourDarkSwitchesSitInTheirColumns)
 {
     MainWindow window;
-    auto *left = window.findChild<QVBoxLayout *>(QStringLiteral("verticalLayout_19"));
-    auto *right = window.findChild<QVBoxLayout *>(QStringLiteral("verticalLayout_20"));
+    auto *left = child<QVBoxLayout>(window, "verticalLayout_19");
+    auto *right = child<QVBoxLayout>(window, "verticalLayout_20");
     ASSERT_TRUE(left && right);
     const struct
     {

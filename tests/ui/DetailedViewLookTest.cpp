@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "UiTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,6 +26,8 @@ inline void PrintTo(const QSize &size, std::ostream *out)
 // Sizes, fonts, styles, texts and pictures of every widget of the detailed view,
 // and the layouts they sit in.
 namespace {
+
+using uitest::child;
 
 constexpr int kMax = QWIDGETSIZE_MAX;
 const QSize kNoMin(0, 0);
@@ -250,7 +253,7 @@ TEST(DetailedViewLook, EveryWidgetHasItsSizeFontStyleTextAndPicture)
     MainWindow window;
     for (const Look &look : kLooks) {
         SCOPED_TRACE(look.name);
-        auto *w = window.findChild<QWidget *>(QLatin1String(look.name));
+        auto *w = child<QWidget>(window, look.name);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->minimumSize(), look.min);
         EXPECT_EQ(w->maximumSize(), look.max);
@@ -287,9 +290,9 @@ TEST(DetailedViewLook, EveryWidgetHasItsSizeFontStyleTextAndPicture)
 TEST(DetailedViewLook, FlagsAlignmentAndDirectionsOfSingleWidgets)
 {
     MainWindow window;
-    auto label = [&window](const char *name) { return window.findChild<QLabel *>(QLatin1String(name)); };
-    EXPECT_TRUE(window.findChild<QAbstractButton *>(QStringLiteral("pBtnClose"))->property("flat").toBool());
-    EXPECT_FALSE(window.findChild<QAbstractButton *>(QStringLiteral("pBtnMin"))->property("flat").toBool());
+    auto label = [&window](const char *name) { return child<QLabel>(window, name); };
+    EXPECT_TRUE(child<QAbstractButton>(window, "pBtnClose")->property("flat").toBool());
+    EXPECT_FALSE(child<QAbstractButton>(window, "pBtnMin")->property("flat").toBool());
     EXPECT_FALSE(label("lUdpTag")->wordWrap());
     EXPECT_FALSE(label("lUdpTag_2")->wordWrap());
     EXPECT_EQ(label("label_9")->textFormat(), Qt::RichText);
@@ -298,22 +301,22 @@ TEST(DetailedViewLook, FlagsAlignmentAndDirectionsOfSingleWidgets)
     EXPECT_EQ(label("lUdpRate_2")->frameShape(), QFrame::NoFrame);
     EXPECT_EQ(label("lGimbalUdpRate1")->frameShape(), QFrame::NoFrame);
     for (const char *row : {"widget_12", "widget_22"})
-        EXPECT_EQ(window.findChild<QWidget *>(QLatin1String(row))->layoutDirection(), Qt::RightToLeft) << row;
+        EXPECT_EQ(child<QWidget>(window, row)->layoutDirection(), Qt::RightToLeft) << row;
     for (const char *row : {"widget_10", "widget_11", "widget_20", "widget_21"})
-        EXPECT_EQ(window.findChild<QWidget *>(QLatin1String(row))->layoutDirection(), Qt::LeftToRight) << row;
+        EXPECT_EQ(child<QWidget>(window, row)->layoutDirection(), Qt::LeftToRight) << row;
 
-    const QString tracker = window.findChild<QWidget *>(QStringLiteral("cmbTrackerBaudRate"))->styleSheet();
+    const QString tracker = child<QWidget>(window, "cmbTrackerBaudRate")->styleSheet();
     EXPECT_TRUE(tracker.contains(QStringLiteral("selection-color:rgb(0, 170, 255)")));
     EXPECT_TRUE(tracker.contains(QStringLiteral("selection-background-color:white")));
-    EXPECT_FALSE(window.findChild<QWidget *>(QStringLiteral("cbBaud"))->styleSheet().contains(QStringLiteral("selection")));
+    EXPECT_FALSE(child<QWidget>(window, "cbBaud")->styleSheet().contains(QStringLiteral("selection")));
 
-    auto *autoOpen = window.findChild<QAbstractButton *>(QStringLiteral("btnAutoOpen"));
+    auto *autoOpen = child<QAbstractButton>(window, "btnAutoOpen");
     EXPECT_EQ(autoOpen->text(), MainWindow::tr("自动连接"));
     for (const char *rule : {"background-color:rgb(0, 170, 255)", "color:rgb(255, 255, 255)", "border-radius:5px",
                              "min-width:80px", "min-height:25px", ":pressed{background-color:rgb(85, 170, 255);}",
                              ":hover{background-color:rgb(0, 147, 221);}", ":disabled{color:gray;}"})
         EXPECT_TRUE(autoOpen->styleSheet().contains(QLatin1String(rule))) << rule;
-    auto *progress = window.findChild<QProgressBar *>(QStringLiteral("proAutoOpen"));
+    auto *progress = child<QProgressBar>(window, "proAutoOpen");
     EXPECT_EQ(progress->minimum(), 0);
     EXPECT_EQ(progress->maximum(), 100);
     EXPECT_EQ(progress->value(), 0);
@@ -322,7 +325,7 @@ TEST(DetailedViewLook, FlagsAlignmentAndDirectionsOfSingleWidgets)
                              "::chunk{background-color:rgb(0, 170, 255);width:10px;margin:0.5px;}"})
         EXPECT_TRUE(progress->styleSheet().contains(QLatin1String(rule))) << rule;
 
-    const QString spacer = window.findChild<QWidget *>(QStringLiteral("lineEdit_2"))->styleSheet();
+    const QString spacer = child<QWidget>(window, "lineEdit_2")->styleSheet();
     EXPECT_TRUE(spacer.contains(QStringLiteral("border:1px solid transparent"))) << spacer.toStdString();
 }
 
@@ -351,16 +354,16 @@ TEST(DetailedViewLook, LayoutSpacingAndMargins)
 {
     MainWindow window;
     for (const Box &box : kBoxes) {
-        auto *layout = window.findChild<QLayout *>(QLatin1String(box.name));
+        auto *layout = child<QLayout>(window, box.name);
         ASSERT_NE(layout, nullptr) << box.name;
         EXPECT_EQ(layout->spacing(), box.spacing) << box.name;
         EXPECT_EQ(layout->contentsMargins(), box.margins) << box.name;
     }
     for (const char *panel : {"wRelease", "wReleaseGimbal", "wgtTrackerDebugUdp"})
-        EXPECT_EQ(window.findChild<QWidget *>(QLatin1String(panel))->layout()->contentsMargins(), QMargins()) << panel;
+        EXPECT_EQ(child<QWidget>(window, panel)->layout()->contentsMargins(), QMargins()) << panel;
     // The state words sit in rows with 12 px above and below.
     for (const char *word : {"imageUdpRate", "imagePortRate", "imageGimbalUdpRate", "imageGimbalPortRate"}) {
-        QWidget *w = window.findChild<QWidget *>(QLatin1String(word));
+        QWidget *w = child<QWidget>(window, word);
         QLayout *row = nullptr;
         for (QLayout *l : window.findChildren<QLayout *>())
             if (l->indexOf(w) >= 0)
@@ -389,7 +392,7 @@ QStringList items(const QLayout *layout)
 
 QLayout *layoutHolding(const MainWindow &window, const char *name)
 {
-    QWidget *w = window.findChild<QWidget *>(QLatin1String(name));
+    QWidget *w = child<QWidget>(window, name);
     for (QLayout *l : window.findChildren<QLayout *>())
         if (w && l->indexOf(w) >= 0)
             return l;
@@ -399,7 +402,7 @@ QLayout *layoutHolding(const MainWindow &window, const char *name)
 TEST(DetailedViewLook, RowsHoldTheirItemsInOrder)
 {
     MainWindow window;
-    auto named = [&window](const char *name) { return window.findChild<QLayout *>(QLatin1String(name)); };
+    auto named = [&window](const char *name) { return child<QLayout>(window, name); };
 
     EXPECT_EQ(items(named("horizontalLayout_8")),
               QStringList({"btnLogo", "gap 40x20", "lTitle", "gap 40x20", "pBtnMin", "gap 5x20", "pBtnClose"}));
@@ -429,7 +432,7 @@ TEST(DetailedViewLook, RowsHoldTheirItemsInOrder)
     EXPECT_EQ(items(layoutHolding(window, "lineEdit")), QStringList({"lineEdit_2", "lineEdit"}));
 
     for (const char *release : {"wRelease", "wReleaseGimbal"}) {
-        const QStringList pair = items(window.findChild<QWidget *>(QLatin1String(release))->layout());
+        const QStringList pair = items(child<QWidget>(window, release)->layout());
         ASSERT_EQ(pair.size(), 2) << release;
         EXPECT_EQ(pair.at(1), QLatin1String(release) == QLatin1String("wRelease") ? "label_12" : "label_32");
     }
@@ -441,13 +444,13 @@ TEST(DetailedViewLook, RowsHoldTheirItemsInOrder)
         EXPECT_EQ(row->stretch(0), row->stretch(1)) << "equal stretch";
         EXPECT_GT(row->stretch(0), 0);
     }
-    auto *trackerColumns = qobject_cast<QBoxLayout *>(window.findChild<QWidget *>(QStringLiteral("wgtTrackerRelease"))->layout());
+    auto *trackerColumns = qobject_cast<QBoxLayout *>(child<QWidget>(window, "wgtTrackerRelease")->layout());
     ASSERT_NE(trackerColumns, nullptr);
     EXPECT_EQ(trackerColumns->count(), 2);
     EXPECT_EQ(trackerColumns->stretch(0), trackerColumns->stretch(1));
     EXPECT_GT(trackerColumns->stretch(0), 0);
 
-    EXPECT_EQ(items(window.findChild<QWidget *>(QStringLiteral("widget_3"))->layout()),
+    EXPECT_EQ(items(child<QWidget>(window, "widget_3")->layout()),
               QStringList({"lVersion", "label_10"}));
 }
 
@@ -472,18 +475,15 @@ TEST(DetailedViewLook, FieldsSitInTheirRows)
         {"label_18", "widget_7"}, {"label_9", "widget_7"}, {"lineEdit", "widgetStatus"},
     };
     for (const auto &p : placed) {
-        QWidget *w = window.findChild<QWidget *>(QLatin1String(p.child));
+        QWidget *w = child<QWidget>(window, p.child);
         ASSERT_NE(w, nullptr) << p.child;
-        EXPECT_TRUE(w->parentWidget() && window.findChild<QWidget *>(QLatin1String(p.container))->isAncestorOf(w))
+        EXPECT_TRUE(w->parentWidget() && child<QWidget>(window, p.container)->isAncestorOf(w))
             << p.child << " not in " << p.container;
     }
     // The release and debug looks of the FCS links are separate panels.
-    EXPECT_TRUE(window.findChild<QWidget *>(QStringLiteral("wRelease"))->isAncestorOf(
-        window.findChild<QWidget *>(QStringLiteral("label_12"))));
-    EXPECT_TRUE(window.findChild<QWidget *>(QStringLiteral("wDebug"))->isAncestorOf(
-        window.findChild<QWidget *>(QStringLiteral("label_14"))));
-    EXPECT_TRUE(window.findChild<QWidget *>(QStringLiteral("wDebugGimbal"))->isAncestorOf(
-        window.findChild<QWidget *>(QStringLiteral("label_41"))));
+    EXPECT_TRUE(child<QWidget>(window, "wRelease")->isAncestorOf(child<QWidget>(window, "label_12")));
+    EXPECT_TRUE(child<QWidget>(window, "wDebug")->isAncestorOf(child<QWidget>(window, "label_14")));
+    EXPECT_TRUE(child<QWidget>(window, "wDebugGimbal")->isAncestorOf(child<QWidget>(window, "label_41")));
 }
 
 // Every text of the debug look fits its row in all three languages: no widget
@@ -499,7 +499,7 @@ TEST(DetailedViewLook, DebugLookFitsInEveryLanguage)
             MainWindow window;
             window.setViewMode(1);
             QApplication::processEvents();
-            QWidget *body = window.findChild<QWidget *>(QStringLiteral("widget_2"));
+            QWidget *body = child<QWidget>(window, "widget_2");
             for (QWidget *w : body->findChildren<QWidget *>()) {
                 if (!w->isVisibleTo(&window) || w->height() == 0 || qobject_cast<QWidget *>(w->parent()) == nullptr)
                     continue;

@@ -71,18 +71,7 @@ TEST_F(SwitchFixture, ClickSlidesToTheOtherStateAndIgnoresClicksWhileSliding)
     EXPECT_TRUE(bar.isChecked());
 }
 
-class CountingBar : public SeekBar
-{
-public:
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        ++paints;
-        SeekBar::paintEvent(event);
-    }
-};
+using CountingBar = uitest::PaintCounting<SeekBar>;
 
 TEST(SeekBar, SlideAdvancesOneStepPerRepaintAndEndsAfterThirtyOne)
 {

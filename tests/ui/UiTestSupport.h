@@ -25,6 +25,28 @@ inline bool near(const QColor &a, const QColor &b, int tolerance = 6)
         && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
+// The descendant of `parent` with this object name, or null.
+template <typename T = QWidget>
+T *child(const QObject &parent, const char *name)
+{
+    return parent.findChild<T *>(QLatin1String(name));
+}
+
+// A widget that counts its paint events, for tests of how often it repaints.
+template <typename Widget>
+class PaintCounting : public Widget
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        ++paints;
+        Widget::paintEvent(event);
+    }
+};
+
 // Runs `onModal` with the modal dialog once the blocking call started by the
 // caller has shown it. Polls because the dialog appears only inside exec().
 inline void whenModalShown(std::function<void(QWidget *)> onModal, int timeoutMs = 5000)
