@@ -18,6 +18,7 @@
 #include "FcsEmulator.h"
 #include "FlightBridge.h"
 #include "LinkKeyFile.h"
+#include "TempFolder.h"
 
 using namespace vkflight;
 namespace names = simhost::DataRefNames;
@@ -26,9 +27,8 @@ namespace {
 class EmulatorOnPty : public ::testing::Test {
 protected:
   void SetUp() override {
-    char dir[] = "/tmp/vkflight-emu-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    folder = dir;
+    ASSERT_TRUE(temp.created());
+    folder = temp.path();
     keyFile = folder + "/keys";
     std::string error;
     ASSERT_TRUE(LinkKeyFile::writeRandom(keyFile, error)) << error;
@@ -41,8 +41,7 @@ protected:
     emulator.stop();
     if (far >= 0) ::close(far);
     line.close();
-    unlink(keyFile.c_str());
-    rmdir(folder.c_str());
+    temp.remove();
   }
   // Reads what the emulator wrote for up to ms milliseconds.
   std::vector<uint8_t> readFar(int ms) {
@@ -58,6 +57,7 @@ protected:
     return out;
   }
 
+  TempFolder temp{"vkflight-emu"};
   std::string folder, keyFile;
   LinkKeys keys;
   SerialLine line;

@@ -22,6 +22,7 @@
 #include "LinkKeyFile.h"
 #include "RotorFilters.h"
 #include "SensorCodec.h"
+#include "TempFolder.h"
 
 using namespace vkflight;
 namespace names = simhost::DataRefNames;
@@ -75,16 +76,14 @@ private:
 class PluginInSimhost : public ::testing::Test {
 protected:
   void SetUp() override {
-    char dir[] = "/tmp/vkflight-host-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    folder = dir;
+    ASSERT_TRUE(temp.created());
+    folder = temp.path();
     aircraft = folder + "/Aircraft";
     ::mkdir(aircraft.c_str(), 0755);
   }
   void TearDown() override {
     host.Stop();
-    std::string cmd = "rm -rf '" + folder + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_TRUE(temp.remove());
   }
   void writeKeys() {
     std::string error;
@@ -113,6 +112,7 @@ protected:
     return commandFrame(aes, b);
   }
 
+  TempFolder temp{"vkflight-host"};
   std::string folder, aircraft;
   LinkKeys keys;
   simhost::SimHost host;
@@ -223,18 +223,17 @@ TEST_F(PluginInSimhost, DesignModeUsesTheConfiguredType) {
 }
 
 TEST(PluginVersionCheck, UnsupportedSimulatorVersionEndsTheHost) {
-  char dir[] = "/tmp/vkflight-ver-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  TempFolder dir("vkflight-ver");
+  ASSERT_TRUE(dir.created());
   struct Case {
     int version;
     int exitCode;
   } cases[] = {{1000, -10003 & 0xFF}, {860, 0}, {11000, 0}};
   for (const Case& c : cases) {
-    const std::string cmd = std::string(SIMHOST_PROGRAM) + " --folder " + dir + " --plugin " + VK_FLIGHT_PLUGIN +
+    const std::string cmd = std::string(SIMHOST_PROGRAM) + " --folder " + dir.path() + " --plugin " + VK_FLIGHT_PLUGIN +
                             " --no-render --frames 3 --version " + std::to_string(c.version) + " > /dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << c.version;
     EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.version;
   }
-  rmdir(dir);
 }
