@@ -26,7 +26,19 @@ double CpuSeconds()
 
 void Handler(const unsigned char*, int32_t) {}
 
-double Measure(int endpoints, double seconds)
+// Share of one core the process uses over the given seconds, after the
+// threads just started have settled.
+double IdleCpuShare(double seconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double cpu0 = CpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return (CpuSeconds() - cpu0) / wall;
+}
+
+void Measure(int endpoints, double seconds)
 {
     std::vector<std::unique_ptr<UdpThread>> all;
     for (int i = 0; i < endpoints; ++i) {
@@ -35,19 +47,13 @@ double Measure(int endpoints, double seconds)
         all.back()->SetReceiveHandler(&Handler);
         all.back()->Start();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const double cpu0 = CpuSeconds();
-    const auto t0 = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    const double cpu = CpuSeconds() - cpu0;
+    const double share = IdleCpuShare(seconds);
     const auto s0 = std::chrono::steady_clock::now();
     for (auto& e : all)
         e->Stop();
     const double stopMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s0).count();
     std::printf("endpoints=%d  idle CPU total=%.3f%%  per endpoint=%.4f%% of one core  stop=%.2f ms per endpoint\n",
-                endpoints, 100.0 * cpu / wall, 100.0 * cpu / wall / endpoints, stopMs / endpoints);
-    return cpu / wall;
+                endpoints, 100.0 * share, 100.0 * share / endpoints, stopMs / endpoints);
 }
 
 // The same wake-up pattern without the endpoint: one thread in a plain
@@ -67,15 +73,10 @@ void MeasurePlainLoop(double seconds)
             recv(fd, buffer, sizeof buffer, 0);
         close(fd);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const double cpu0 = CpuSeconds();
-    const auto t0 = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    const double cpu = CpuSeconds() - cpu0;
+    const double share = IdleCpuShare(seconds);
     run = false;
     loop.join();
-    std::printf("plain recv loop, same 10 ms time-out: idle CPU=%.4f%% of one core\n", 100.0 * cpu / wall);
+    std::printf("plain recv loop, same 10 ms time-out: idle CPU=%.4f%% of one core\n", 100.0 * share);
 }
 
 } // namespace
