@@ -21,21 +21,13 @@ bool isGimbalLineItem(uchar id)
 } // namespace
 
 PortHandler::PortHandler()
-    : workThread(new QThread)
+    : workThread(this, QStringLiteral("PortHandler"))
 {
-    workThread->setObjectName(QStringLiteral("PortHandler"));
-    moveToThread(workThread.get());
-    connect(workThread.get(), SIGNAL(started()), this, SLOT(run()));
 }
 
 PortHandler::~PortHandler()
 {
-    // The owner closes the handler first; give a queued close time to run.
-    if (workThread->isRunning() && !workThread->wait(3000)) {
-        workThread->quit();
-        workThread->wait();
-    }
-    handover.acquire();
+    workThread.join(3000);
     delete writeTimer;
     delete parser;
     delete writeBlock;
@@ -51,7 +43,7 @@ void PortHandler::open(const QString &portName, int baudRate, ConnectHelper *c)
         // before the thread has started is not lost.
         connect(static_cast<QObject *>(c), SIGNAL(closePortConnect()), this, SLOT(onClosePort()), Qt::UniqueConnection);
     }
-    handover.acquire();
+    workThread.acquire();
     if (workThread->isRunning()) {
         qCDebug(lcSerial) << "open refused, handler already open on" << name;
         emit openPortResult(false);
@@ -74,8 +66,7 @@ void PortHandler::run()
         port = nullptr;
         portOpen = false;
         emit openPortResult(false);
-        workThread->quit();
-        handover.release();
+        workThread.finish();
         return;
     }
     port->setBaudRate(baud, QSerialPort::AllDirections);
@@ -196,9 +187,7 @@ void PortHandler::onClosePort()
         port = nullptr;
         qCDebug(lcSerial) << "closed" << name;
     }
-    if (workThread->isRunning())
-        workThread->exit(0);
-    handover.release();
+    workThread.finish();
 }
 
 void PortHandler::setQueues(FrameQueue *to, FrameQueue *from)
@@ -234,9 +223,7 @@ bool PortHandler::foreignItemsSeen() const
 
 bool PortHandler::waitStopped(unsigned long ms)
 {
-    const bool ended = workThread->wait(ms);
-    handover.acquire();
-    return ended;
+    return workThread.wait(ms);
 }
 
 QThread *PortHandler::workerThread() const

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "Block.h"
+#include "HandlerThread.h"
 #include "Parselistener.h"
 #include "QueueRef.h"
-#include "ThreadHandover.h"
 
 #include <QLoggingCategory>
 #include <QObject>
 #include <QString>
 
 #include <atomic>
-#include <memory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSerial)
 
@@ -103,6 +102,5 @@ private:
     int baud = 0;
     std::atomic<bool> foreignSeen{false};
     quint64 refusedWrites = 0;
-    ThreadHandover handover;
-    std::unique_ptr<QThread> workThread;
+    HandlerThread workThread;
 };

@@ -4,6 +4,7 @@
 add_library(tolvo_link STATIC
   ${CMAKE_CURRENT_LIST_DIR}/QueueRef.h
   ${CMAKE_CURRENT_LIST_DIR}/ThreadHandover.h
+  ${CMAKE_CURRENT_LIST_DIR}/HandlerThread.h
   ${CMAKE_CURRENT_LIST_DIR}/DeviceTypes.h
   ${CMAKE_CURRENT_LIST_DIR}/OpenListener.h
   ${CMAKE_CURRENT_LIST_DIR}/PortHandler.h

@@ -12,20 +12,13 @@
 Q_LOGGING_CATEGORY(lcUdp, "tolvo.link.udp")
 
 UdpHandler::UdpHandler()
-    : workThread(new QThread)
+    : workThread(this, QStringLiteral("UdpHandler"))
 {
-    workThread->setObjectName(QStringLiteral("UdpHandler"));
-    moveToThread(workThread.get());
-    connect(workThread.get(), SIGNAL(started()), this, SLOT(run()));
 }
 
 UdpHandler::~UdpHandler()
 {
-    if (workThread->isRunning() && !workThread->wait(3000)) {
-        workThread->quit();
-        workThread->wait();
-    }
-    handover.acquire();
+    workThread.join(3000);
     stopSender();
     delete socket;
 }
@@ -75,8 +68,7 @@ void UdpHandler::open(const QString &ip, const QString &localText, const QString
         return;
     }
     // A close may still be winding down.
-    workThread->wait(3000);
-    handover.acquire();
+    workThread.wait(3000);
     state = Starting;
     workThread->start();
 }
@@ -231,9 +223,7 @@ void UdpHandler::onCloseUdp()
         qCDebug(lcUdp) << "closed port" << boundLocalPort.load();
     }
     state = Idle;
-    if (workThread->isRunning())
-        workThread->exit(0);
-    handover.release();
+    workThread.finish();
 }
 
 void UdpHandler::setQueues(FrameQueue *to, FrameQueue *from)
@@ -262,9 +252,7 @@ quint16 UdpHandler::boundPort() const
 
 bool UdpHandler::waitStopped(unsigned long ms)
 {
-    const bool ended = workThread->wait(ms);
-    handover.acquire();
-    return ended;
+    return workThread.wait(ms);
 }
 
 QThread *UdpHandler::workerThread() const

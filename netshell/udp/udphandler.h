@@ -1,8 +1,8 @@
 #pragma once
 
+#include "HandlerThread.h"
 #include "Parselistener.h"
 #include "QueueRef.h"
-#include "ThreadHandover.h"
 
 #include <QHostAddress>
 #include <QLoggingCategory>
@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <atomic>
-#include <memory>
 #include <mutex>
 
 Q_DECLARE_LOGGING_CATEGORY(lcUdp)
@@ -123,6 +122,5 @@ private:
     qint64 lastAccepted = 0;
     bool accepted = false;
     quint64 foreignDropped = 0;
-    ThreadHandover handover;
-    std::unique_ptr<QThread> workThread;
+    HandlerThread workThread;
 };

@@ -11,20 +11,13 @@
 Q_LOGGING_CATEGORY(lcControl, "tolvo.link.control")
 
 UdpHandlerControlXplane::UdpHandlerControlXplane()
-    : workThread(new QThread)
+    : workThread(this, QStringLiteral("ControlSender"))
 {
-    workThread->setObjectName(QStringLiteral("ControlSender"));
-    moveToThread(workThread.get());
-    connect(workThread.get(), SIGNAL(started()), this, SLOT(run()));
 }
 
 UdpHandlerControlXplane::~UdpHandlerControlXplane()
 {
-    if (workThread->isRunning() && !workThread->wait(3000)) {
-        workThread->quit();
-        workThread->wait();
-    }
-    handover.acquire();
+    workThread.join(3000);
     delete socket;
 }
 
@@ -114,14 +107,10 @@ void UdpHandlerControlXplane::onCloseUdp()
         delete socket;
         socket = nullptr;
     }
-    if (workThread->isRunning())
-        workThread->exit(0);
-    handover.release();
+    workThread.finish();
 }
 
 bool UdpHandlerControlXplane::waitClosed(unsigned long ms)
 {
-    const bool ended = workThread->wait(ms);
-    handover.acquire();
-    return ended;
+    return workThread.wait(ms);
 }

@@ -5,14 +5,13 @@
 #include <QObject>
 #include <QString>
 
-#include "ThreadHandover.h"
+#include "HandlerThread.h"
 #include "controldatagram.h"
 
 #include <QByteArray>
 
 #include <atomic>
 #include <deque>
-#include <memory>
 #include <mutex>
 
 Q_DECLARE_LOGGING_CATEGORY(lcControl)
@@ -71,6 +70,5 @@ private:
     std::deque<Pending> pending;
     std::atomic<quint64> sent{0};
     std::atomic<quint64> dropped{0};
-    ThreadHandover handover;
-    std::unique_ptr<QThread> workThread;
+    HandlerThread workThread;
 };
