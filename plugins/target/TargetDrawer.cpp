@@ -71,9 +71,6 @@ void TargetDrawer::Draw(const GeoPoint& where, double heading) {
         Square(false);
         break;
     case TargetConfig::kModel:
-        glShadeModel(GL_SMOOTH);
-        glPolygonMode(GL_BACK, GL_FILL);
-        glDisable(GL_CULL_FACE);
         glColor3f(0.2f, 1.0f, 0.6f);
         if (model_) model_->Draw(kModelDrawMode);
         break;
