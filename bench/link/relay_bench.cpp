@@ -46,6 +46,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kFrameSize = 163;
 constexpr int kItemData = kFrameSize - FrameWire::kMinFrameSize - FrameWire::kItemHeaderSize;  // 156
+constexpr uchar kCommandItem = 0xC0;
+// The sequence number opens the one item's data.
+constexpr int kSeqOffset = FrameWire::kItemsOffset + FrameWire::kItemDataOffset;
 
 // --- the console side, in the child process --------------------------------
 
@@ -88,18 +91,15 @@ int runConsoleRelay(int argc, char **argv, const char *pty, const char *localPor
 
 QByteArray frameWithSequence(uint32_t seq)
 {
-    uchar p[kFrameSize] = {};
-    p[0] = FrameWire::kSync1;
-    p[1] = FrameWire::kSync2;
-    p[2] = uchar(kFrameSize - FrameWire::kHeaderSize);
-    p[3] = 0xC0;
-    p[4] = uchar(kItemData);
-    le::writeU32(p + 5, seq);
-    for (int i = 9; i < 5 + kItemData; ++i)
-        p[i] = uchar(i * 7);
-    const uint16_t crc = crc16(p, uchar(kFrameSize - FrameWire::kCrcSize));
-    le::writeU16(p + kFrameSize - 2, crc);
-    return QByteArray(reinterpret_cast<const char *>(p), kFrameSize);
+    uchar data[kItemData];
+    le::writeU32(data, seq);
+    for (int i = 4; i < kItemData; ++i)
+        data[i] = uchar((i + kSeqOffset) * 7);
+    uchar itemSize = kItemData;
+    const uchar *item = buildItem(kCommandItem, data, &itemSize);
+    uchar frameSize = 0;
+    const uchar *frame = buildFrameFromParts(item, itemSize, nullptr, &frameSize);
+    return QByteArray(reinterpret_cast<const char *>(frame), frameSize);
 }
 
 // Cuts 163-byte frames out of a byte stream and yields their sequence numbers.
@@ -120,7 +120,7 @@ struct FrameCutter
                 return;
             }
             const uchar *p = reinterpret_cast<const uchar *>(held.constData()) + start;
-            onSeq(le::readU32(p + 5));
+            onSeq(le::readU32(p + kSeqOffset));
             held.remove(0, start + kFrameSize);
         }
     }
