@@ -8,7 +8,10 @@
 #include <QPainterPath>
 #include <QTextStream>
 
+#include "VkAccent.h"
+
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -47,6 +50,18 @@ QPen whitePen(qreal width)
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
+}
+
+// An open white line through the points.
+void whiteStroke(QPainter &p, qreal width, std::initializer_list<QPointF> points)
+{
+    p.setPen(whitePen(width));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    path.moveTo(*points.begin());
+    for (auto it = points.begin() + 1; it != points.end(); ++it)
+        path.lineTo(*it);
+    p.drawPath(path);
 }
 
 void squareFace(QPainter &p, int w, int h, Look look, qreal radius)
@@ -113,13 +128,7 @@ void drawPoint(QPainter &p)
 
 void drawBack(QPainter &p)
 {
-    p.setPen(whitePen(4));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath chevron;
-    chevron.moveTo(19, 5);
-    chevron.lineTo(7, 17);
-    chevron.lineTo(19, 29);
-    p.drawPath(chevron);
+    whiteStroke(p, 4, {{19, 5}, {7, 17}, {19, 29}});
 }
 
 void drawSearch(QPainter &p, Look look)
@@ -135,13 +144,7 @@ void drawSearch(QPainter &p, Look look)
 void drawArrowDown(QPainter &p, Look look)
 {
     squareFace(p, 28, 24, look, 3);
-    p.setPen(whitePen(2.5));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath chevron;
-    chevron.moveTo(8.5, 9.5);
-    chevron.lineTo(14, 15);
-    chevron.lineTo(19.5, 9.5);
-    p.drawPath(chevron);
+    whiteStroke(p, 2.5, {{8.5, 9.5}, {14, 15}, {19.5, 9.5}});
 }
 
 void drawLetters(QPainter &p, Look look, const QString &letters, int pixelSize)
@@ -223,8 +226,8 @@ QList<Image> images()
     list.append({QStringLiteral("arrow_down.png"), 28, 24, [](QPainter &p) { drawArrowDown(p, Look::Normal); }});
     list.append({QStringLiteral("arrow_down_hover.png"), 28, 24, [](QPainter &p) { drawArrowDown(p, Look::Hover); }});
     list.append({QStringLiteral("arrow_down_disable.png"), 28, 24, [](QPainter &p) { drawArrowDown(p, Look::Disabled); }});
-    list.append({QStringLiteral("icon_full.png"), 64, 64, [](QPainter &p) { drawIcon(p, QColor(226, 128, 29)); }});
-    list.append({QStringLiteral("icon_flight.png"), 64, 64, [](QPainter &p) { drawIcon(p, QColor(8, 141, 242)); }});
+    list.append({QStringLiteral("icon_full.png"), 64, 64, [](QPainter &p) { drawIcon(p, VkAccent::fullEdition()); }});
+    list.append({QStringLiteral("icon_flight.png"), 64, 64, [](QPainter &p) { drawIcon(p, VkAccent::flightEdition()); }});
     return list;
 }
 
