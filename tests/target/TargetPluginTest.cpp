@@ -6,18 +6,6 @@ using namespace TargetWire;
 
 namespace {
 
-PositionMessage Message(int32_t lat, int32_t lon, int32_t elev, int16_t vn, int16_t ve, int16_t vd, int16_t heading) {
-    PositionMessage m;
-    m.latitude = lat;
-    m.longitude = lon;
-    m.elevation = elev;
-    m.velNorth = vn;
-    m.velEast = ve;
-    m.velDown = vd;
-    m.heading = heading;
-    return m;
-}
-
 std::vector<uint8_t> Cut(std::vector<uint8_t> d, size_t size) {
     d.resize(size);
     return d;
@@ -49,7 +37,7 @@ TEST_F(TargetPluginTest, StartsWithItsTextsAndReportsEveryTenthDraw) {
 
 TEST_F(TargetPluginTest, PositionMessageAndTargetRecordBytesAtThePeers) {
     StartHost();
-    const PositionMessage where = Message(301234567, 1200100000, 12345, 150, -225, 50, 1355);
+    const PositionMessage where{301234567, 1200100000, 12345, 150, -225, 50, 1355};
     Send(EncodePlacement(where));
     host_->Step(10);
     std::vector<uint8_t> message, record;
@@ -126,7 +114,7 @@ TEST_F(TargetPluginTest, DriveMovesTheSameDistanceEveryFrameWhateverTheFrameRate
 
 TEST_F(TargetPluginTest, PlacementPutsTheTargetAtLatitudeLongitudeAndHeading) {
     StartHost();
-    Send(EncodePlacement(Message(300012345, 1199987655, 7250, 0, 0, 0, 455)));
+    Send(EncodePlacement(PositionMessage{300012345, 1199987655, 7250, 0, 0, 0, 455}));
     const auto trail = Step(30);
     ASSERT_EQ(3u, trail.size());
     for (const auto& m : trail) {
