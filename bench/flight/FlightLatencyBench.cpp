@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
                    [&](simhost::SimHost& host, int64_t) {
                      const float y = host.GetArray(names::kRotorSpeed)[kProbeEntry];
                      if (y != previous) {
-                       const double x = previous + (y - previous) / 0.4;
+                       constexpr double kGain = vkflight::LagFilter::kStep / vkflight::LagFilter::kTimeConstant;
+                       const double x = previous + (y - previous) / kGain;
                        const int pulse = int(std::lround((x / vkflight::kRpmToRadPerSec - 2000) / 4 + 1000));
                        std::lock_guard<std::mutex> g(m);
                        auto it = writtenAt.find(pulse);

@@ -166,6 +166,8 @@ void FlightLoopRig::setStepHooks(StepHook before, StepHook after) {
   afterStep_ = std::move(after);
 }
 
+std::string FlightLoopRig::keyFile() const { return folder_ + "/" + vkflight::LinkKeyFile::kFileName; }
+
 FlightLoopRig::AircraftState FlightLoopRig::aircraft() const {
   std::lock_guard<std::mutex> g(lock_);
   return state_;

@@ -62,7 +62,8 @@ public:
   FcsEmulator& emulator() { return emulator_; }
   ConnectHelper* flightLink() { return link_.get(); }
   const std::string& folder() const { return folder_; }
-  std::string keyFile() const { return folder_ + "/VaskelLink.key"; }
+  // The link key file where the plug-in looks for it.
+  std::string keyFile() const;
 
   // Runs fn on the simulator's thread between two frames and waits for it.
   void onHost(const std::function<void(simhost::SimHost&)>& fn);
