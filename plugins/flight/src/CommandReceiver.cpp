@@ -21,9 +21,8 @@ void CommandReceiver::onDatagram(const uint8_t* data, size_t len) {
 
 void CommandReceiver::handleFrame(const uint8_t* frame, size_t len) {
   const int length = frame[2];
-  // The CRC covers L + 1 bytes, which a frame of the accepted lengths (up to 252) keeps within 255.
   if (len != size_t(length) + kFrameHeaderSize || length < 2 || length > kMaxFrameLength) return;
-  if (crc16(frame, uchar(length + 1)) != le::readU16(frame + length + 1)) return;
+  if (!frameCrcValid(frame, int(len))) return;
   int remaining = length - 2;
   size_t offset = kFrameHeaderSize;
   bool first = true;
