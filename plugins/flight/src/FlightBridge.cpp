@@ -12,6 +12,7 @@ namespace vkflight {
 using namespace wire;
 
 FlightBridge::FlightBridge(SimAccess& sim) : sim_(sim) {
+  SensorCodec::fillConstantBlock(constantBlock_);
   models_[0].reset(new FixedWingModel);
   models_[1].reset(new MultirotorModel);
   models_[2].reset(new QuadPlaneModel);
@@ -58,7 +59,6 @@ void FlightBridge::runCycle(float simTime) {
     handler->applyCommand04(control.command04);
   }
   if (handler) handler->fillRotorBlock(rotorBlock_);
-  SensorCodec::fillConstantBlock(constantBlock_);
   if (count > lastCount_) {
     if (handler && commandType_ == modelType()) handler->applyCommands(command.block);
     lastCount_ = count;
