@@ -493,7 +493,7 @@ TEST(DetailedViewLook, DebugLookFitsInEveryLanguage)
     for (const char *language : {"zh_CN", "zh_TW", "en_US"}) {
         SCOPED_TRACE(language);
         QTranslator translator;
-        ASSERT_TRUE(translator.load(QStringLiteral("simulation-") + QLatin1String(language), QStringLiteral(TOLVO_QM_DIR)));
+        ASSERT_TRUE(uitest::loadTranslation(translator, language));
         QApplication::installTranslator(&translator);
         {
             MainWindow window;

@@ -56,7 +56,7 @@ TEST(Screenshots, DetailedViewInTheOtherLanguages)
 {
     for (const char *language : {"en_US", "zh_TW"}) {
         QTranslator translator;
-        ASSERT_TRUE(translator.load(QStringLiteral("simulation-") + QLatin1String(language), QStringLiteral(TOLVO_QM_DIR)));
+        ASSERT_TRUE(uitest::loadTranslation(translator, language));
         QApplication::installTranslator(&translator);
         {
             MainWindow window;

@@ -1,3 +1,5 @@
+#include "UiTestSupport.h"
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QTranslator>
@@ -104,20 +106,20 @@ const QRegularExpression kHan(QStringLiteral("\\p{Han}"));
 
 struct Language
 {
-    const char *file;
+    const char *code;
     bool chinese;
 };
 
 TEST(Translations, EveryKeyHasRealWordingInAllThreeFiles)
 {
     const Language languages[] = {
-        {"simulation-zh_CN", true}, {"simulation-zh_TW", true}, {"simulation-en_US", false}};
+        {"zh_CN", true}, {"zh_TW", true}, {"en_US", false}};
     for (const Language &language : languages) {
         QTranslator translator;
-        ASSERT_TRUE(translator.load(QString::fromLatin1(language.file), QStringLiteral(TOLVO_QM_DIR))) << language.file;
+        ASSERT_TRUE(uitest::loadTranslation(translator, language.code)) << language.code;
         for (const Key &key : kKeys) {
             const QString text = translator.translate(key.context, key.source);
-            const QString where = QStringLiteral("%1 %2::%3").arg(QLatin1String(language.file),
+            const QString where = QStringLiteral("%1 %2::%3").arg(QLatin1String(language.code),
                                                                 QLatin1String(key.context), QString::fromUtf8(key.source));
             ASSERT_FALSE(text.isEmpty()) << where.toStdString();
             const bool digitsOrName = QString::fromUtf8(key.source) == QLatin1String("0")
@@ -132,8 +134,8 @@ TEST(Translations, EveryKeyHasRealWordingInAllThreeFiles)
 TEST(Translations, TraditionalChineseIsNotTheSimplifiedText)
 {
     QTranslator simplified, traditional;
-    ASSERT_TRUE(simplified.load(QStringLiteral("simulation-zh_CN"), QStringLiteral(TOLVO_QM_DIR)));
-    ASSERT_TRUE(traditional.load(QStringLiteral("simulation-zh_TW"), QStringLiteral(TOLVO_QM_DIR)));
+    ASSERT_TRUE(uitest::loadTranslation(simplified, "zh_CN"));
+    ASSERT_TRUE(uitest::loadTranslation(traditional, "zh_TW"));
     EXPECT_EQ(traditional.translate("MainWindow", "StatusUnConnect"), QStringLiteral("未連接"));
     EXPECT_EQ(simplified.translate("MainWindow", "StatusUnConnect"), QStringLiteral("未连接"));
     EXPECT_NE(traditional.translate("MainWindow", "LabStateSetting"), simplified.translate("MainWindow", "LabStateSetting"));

@@ -1,5 +1,6 @@
+#include "UiTestSupport.h"
+
 #include <QApplication>
-#include <QDir>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QTranslator translator;
-    if (!translator.load(QStringLiteral("simulation-zh_CN"), QStringLiteral(TOLVO_QM_DIR))) {
+    if (!uitest::loadTranslation(translator, "zh_CN")) {
         fprintf(stderr, "cannot load simulation-zh_CN.qm from %s\n", TOLVO_QM_DIR);
         return 1;
     }

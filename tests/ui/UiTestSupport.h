@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 #include <functional>
@@ -16,6 +17,12 @@ constexpr bool kFullEdition = TOLVO_TEST_FULL_EDITION != 0;
 inline QColor accent()
 {
     return kFullEdition ? QColor(226, 128, 29) : QColor(8, 141, 242);
+}
+
+// Loads the console's translation for language ("zh_CN", "zh_TW", "en_US") from the build folder.
+inline bool loadTranslation(QTranslator &translator, const char *language)
+{
+    return translator.load(QStringLiteral("simulation-") + QLatin1String(language), QStringLiteral(TOLVO_QM_DIR));
 }
 
 // Colour distance small enough to absorb antialiasing at a sampled pixel.
