@@ -51,7 +51,6 @@ void PortHandler::open(const QString &portName, int baudRate, ConnectHelper *c)
     }
     name = portName;
     baud = baudRate;
-    connector = c;
     workThread->start();
 }
 

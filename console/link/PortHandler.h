@@ -95,7 +95,6 @@ private:
     QueueRef toSerial;
     QueueRef fromSerial;
     std::atomic<bool> portOpen{false};
-    ConnectHelper *connector = nullptr;
     QTimer *writeTimer = nullptr;
     Block *writeBlock = nullptr;
     QString name;

@@ -55,11 +55,9 @@ void UdpHandler::open(const QString &ip, const QString &localText, const QString
     {
         std::lock_guard<std::mutex> lock(linkMutex);
         remoteIp = ip;
-        localPortText = localText;
         localPort = local;
         remotePort = remote;
         remoteAddress = address;
-        connector = c;
     }
     if (s == Unbound && workThread->isRunning()) {
         // The thread stayed in its event loop after a failed bind: bind again there.
@@ -95,7 +93,6 @@ void UdpHandler::run()
         return;
     }
     boundLocalPort = socket->localPort();
-    bound = true;
     state = Bound;
     qCDebug(lcUdp) << "bound port" << boundLocalPort.load() << "peer" << ip << remote;
     emit openUdpResult(true);
@@ -124,13 +121,12 @@ int UdpHandler::receiveDatagram()
     if (!socket || !socket->hasPendingDatagrams())
         return -1;
     const qint64 size = socket->pendingDatagramSize();
-    lastDatagramSize = size;
     if (size <= 0 || size > kReceiveCapacity) {
         socket->readDatagram(nullptr, 0);
         return 0;
     }
     const qint64 n = socket->readDatagram(reinterpret_cast<char *>(receiveBuffer), kReceiveCapacity,
-                                          &senderAddress, &senderPort);
+                                          &senderAddress);
     if (n <= 0)
         return 0;
     // Only the configured peer may reach the serial port.
@@ -209,7 +205,6 @@ void UdpHandler::onCloseUdp()
 {
     state = Closing;
     stopSender();
-    bound = false;
     toSerial.set(nullptr);
     {
         std::lock_guard<std::mutex> lock(linkMutex);
@@ -242,7 +237,7 @@ int UdpHandler::takeDatagramCount()
 
 bool UdpHandler::isOpen() const
 {
-    return bound;
+    return state == Bound;
 }
 
 quint16 UdpHandler::boundPort() const

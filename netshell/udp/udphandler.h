@@ -95,7 +95,6 @@ private:
 
     void stopSender();
 
-    std::atomic<bool> bound{false};
     std::atomic<int> state{Idle};
     quint16 remotePort = 0;
     quint16 localPort = 0;
@@ -110,15 +109,11 @@ private:
     quint64 droppedBefore = 0;
 
     QueueRef toSerial;
-    qint64 lastDatagramSize = 0;
     std::atomic<int> datagramCount{0};
     QHostAddress senderAddress;
-    quint16 senderPort = 0;
     QHostAddress remoteAddress;
     QHostAddress peerAddress;  // handler thread's copy of remoteAddress
-    ConnectHelper *connector = nullptr;
     QString remoteIp;
-    QString localPortText;
     qint64 lastAccepted = 0;
     bool accepted = false;
     quint64 foreignDropped = 0;
