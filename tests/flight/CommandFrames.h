@@ -37,13 +37,13 @@ inline std::vector<uint8_t> commandFrame(const vkflight::Aes128& key, const Comm
 
 // A frame with arbitrary items around them.
 inline std::vector<uint8_t> frameOf(const std::vector<uint8_t>& items) {
-  std::vector<uint8_t> f(items.size() + 3);
-  f[0] = 0xAB;
-  f[1] = 0x0E;
-  f[2] = uint8_t(items.size() + 2);
-  std::copy(items.begin(), items.end(), f.begin() + 3);
-  uint16_t crc = ::crc16(f.data(), uchar(f.size()));
-  f.push_back(uint8_t(crc));
-  f.push_back(uint8_t(crc >> 8));
+  using namespace vkflight::wire;
+  std::vector<uint8_t> f(kFrameHeaderSize + items.size() + kCrcSize);
+  f[0] = kSync1;
+  f[1] = kSync2;
+  f[2] = uint8_t(items.size() + kCrcSize);
+  std::copy(items.begin(), items.end(), f.begin() + kFrameHeaderSize);
+  const size_t crcAt = f.size() - kCrcSize;
+  le::writeU16(f.data() + crcAt, ::crc16(f.data(), uchar(crcAt)));
   return f;
 }
