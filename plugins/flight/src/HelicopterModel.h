@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "AircraftModel.h"
+#include "VersionCheck.h"
 
 namespace vkflight {
 
@@ -11,8 +12,8 @@ namespace vkflight {
 // pitch goes out as the simulator's own data-input datagram.
 class HelicopterModel : public AircraftModel {
 public:
-  static constexpr int kDataInputVersion = 860;
-  static constexpr int kDataRefVersionAbove = 10020;
+  static constexpr int kDataInputVersion = VersionCheck::kOlderVersion;
+  static constexpr int kDataRefVersionAbove = VersionCheck::kNewerVersionsAbove;
   static constexpr size_t kDataInputSize = 41;
   static constexpr uint8_t kDataInputIndex = 0x26;
   static constexpr int32_t kDataInputGroup = 36;

@@ -6,8 +6,11 @@ namespace vkflight {
 struct VersionCheck {
   static constexpr int kUnsupportedExitCode = -10003;
   static constexpr int kSimulatorHostId = 1;
+  // The one older version taken, and the bound the newer ones lie above.
+  static constexpr int kOlderVersion = 860;
+  static constexpr int kNewerVersionsAbove = 10020;
   static bool accepted(int simulatorVersion, int hostId) {
-    return hostId == kSimulatorHostId && (simulatorVersion == 860 || simulatorVersion > 10020);
+    return hostId == kSimulatorHostId && (simulatorVersion == kOlderVersion || simulatorVersion > kNewerVersionsAbove);
   }
 };
 
