@@ -1,6 +1,6 @@
 #pragma once
 #include "AircraftModel.h"
-#include "MultirotorModel.h"
+#include "FilteredRotors.h"
 
 namespace vkflight {
 
