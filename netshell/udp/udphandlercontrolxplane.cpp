@@ -37,11 +37,9 @@ bool UdpHandlerControlXplane::open(const QString &ip, const QString &portText, C
         std::lock_guard<std::mutex> lock(destinationMutex);
         address = parsed;
         port = parsedPort;
-        ipText = ip;
     }
     if (workThread->isRunning())
         return true;
-    owner = o;
     if (o)
         connect(o, SIGNAL(closeUdp()), this, SLOT(onCloseUdp()), Qt::UniqueConnection);
     workThread->start();

@@ -8,8 +8,6 @@
 #include "HandlerThread.h"
 #include "controldatagram.h"
 
-#include <QByteArray>
-
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -56,11 +54,9 @@ private slots:
 
 private:
     QUdpSocket *socket = nullptr;
-    std::mutex destinationMutex;  // guards port, address and ipText
+    std::mutex destinationMutex;  // guards port and address
     quint16 port = 0;
     QHostAddress address;
-    ControlXplaneHelper *owner = nullptr;
-    QString ipText;
     struct Pending
     {
         uchar bytes[ControlDatagram::kMaxSize];

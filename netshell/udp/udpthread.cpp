@@ -17,7 +17,6 @@ Q_LOGGING_CATEGORY(lcUdpSender, "tolvo.link.udp.sender")
 
 void Udpthread::setSocket(QUdpSocket *s)
 {
-    socket = s;
     descriptor = s ? s->socketDescriptor() : -1;
 }
 

@@ -54,7 +54,6 @@ private:
     std::atomic<bool> stopRequested{false};
     QThread *thread = nullptr;
     QueueRef queue;
-    QUdpSocket *socket = nullptr;
     qintptr descriptor = -1;
     QHostAddress remoteAddress;
     quint16 remotePort = 0;
