@@ -9,6 +9,7 @@
 #include "CommandCodec.h"
 #include "LinkKeyFile.h"
 #include "SensorCodec.h"
+#include "TempFolder.h"
 
 using namespace vkflight;
 
@@ -17,14 +18,6 @@ std::vector<uint8_t> hex(const std::string& s) {
   std::vector<uint8_t> out;
   for (size_t i = 0; i + 1 < s.size(); i += 2) out.push_back(uint8_t(std::stoi(s.substr(i, 2), nullptr, 16)));
   return out;
-}
-
-std::string tempPath(const char* stem) {
-  char buf[] = "/tmp/vkflight-XXXXXX";
-  int fd = mkstemp(buf);
-  close(fd);
-  unlink(buf);
-  return std::string(buf) + stem;
 }
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
@@ -49,7 +42,9 @@ TEST(Aes128, Fips197KnownAnswers) {
 }
 
 TEST(LinkKeyFile, ReadsBothKeysAndRandomFilesDiffer) {
-  const std::string path = tempPath("keys");
+  TempFolder dir("vkflight-keys");
+  ASSERT_TRUE(dir.created());
+  const std::string path = dir.path() + "/keys";
   writeFile(path, "# keys\n\ncommand=000102030405060708090A0B0C0D0E0F\r\nsensor=2b7e151628aed2a6abf7158809cf4f3c\n");
   LinkKeys keys;
   std::string error;
@@ -64,11 +59,12 @@ TEST(LinkKeyFile, ReadsBothKeysAndRandomFilesDiffer) {
   ASSERT_TRUE(LinkKeyFile::load(path, b, error));
   EXPECT_NE(0, memcmp(a.command, b.command, 16));
   EXPECT_NE(0, memcmp(a.command, a.sensor, 16));
-  unlink(path.c_str());
 }
 
 TEST(LinkKeyFile, FailuresNameTheFileAndNeverTheKey) {
-  const std::string path = tempPath("bad");
+  TempFolder dir("vkflight-keys");
+  ASSERT_TRUE(dir.created());
+  const std::string path = dir.path() + "/bad";
   const std::string secret = "00112233445566778899aabbccddeeff";
   struct Case {
     const char* content;  // null: no file
@@ -93,7 +89,6 @@ TEST(LinkKeyFile, FailuresNameTheFileAndNeverTheKey) {
     const uint8_t zero[16] = {};
     EXPECT_EQ(0, memcmp(keys.command, zero, 16));
   }
-  unlink(path.c_str());
 }
 
 TEST(Codecs, CommandAndSensorBlocksRoundTrip) {
