@@ -57,12 +57,12 @@ void AircraftModel::fillSensorBlock(uint8_t* block) {
 
 void AircraftModel::applySwitches(const uint8_t* switches) { std::memcpy(switches_, switches, sizeof switches_); }
 
-void AircraftModel::rotorWordsChecked(SimAccess::Ref ref, uint16_t* speeds, int first, int count, int wordAt) {
+void AircraftModel::rotorWordsChecked(SimAccess::Ref ref, uint16_t* speeds, int first, int count) {
   float v[wire::kRotorWords] = {};
   sim().getFloats(ref, v, first, count);
   for (int i = 0; i < count; ++i) {
     const float rpm = v[i] * kRadPerSecToRpm;
-    speeds[wordAt + i] = (rpm > 0.0f && rpm < 65535.0f) ? uint16_t(rpm) : 0;
+    speeds[i] = (rpm > 0.0f && rpm < 65535.0f) ? uint16_t(rpm) : 0;
   }
 }
 

@@ -42,8 +42,9 @@ protected:
   }
   SimAccess& sim() { return *sim_; }
   // Rotor-speed float array (rad/s) to RPM words: types whose rule drops
-  // values outside (0, 65535), and types that truncate to 16 bits.
-  void rotorWordsChecked(SimAccess::Ref ref, uint16_t* speeds, int first, int count, int wordAt);
+  // values outside (0, 65535), which write entries first.. to words 0..,
+  // and types that truncate to 16 bits.
+  void rotorWordsChecked(SimAccess::Ref ref, uint16_t* speeds, int first, int count);
   void rotorWordsTruncated(SimAccess::Ref ref, uint16_t* speeds);
 
   // Writes 0 to `count` entries of a float array from `first`, in one call.

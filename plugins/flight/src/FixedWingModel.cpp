@@ -22,7 +22,7 @@ void FixedWingModel::applySwitches(const uint8_t* switches) {
   if (engineFault()) zero(engineRunning_, 0, 1);
 }
 
-void FixedWingModel::fillRotorBlock(uint16_t* speeds) { rotorWordsChecked(rotor_, speeds, 0, int(kRotorWords), 0); }
+void FixedWingModel::fillRotorBlock(uint16_t* speeds) { rotorWordsChecked(rotor_, speeds, 0, int(kRotorWords)); }
 
 void FixedWingModel::applyCommands(const uint8_t* block) {
   int n = sim().getInt(engineCount_);

@@ -24,7 +24,7 @@ void QuadPlaneModel::applySwitches(const uint8_t* switches) {
 
 // Only the pusher is reported, in words 0 and 1.
 void QuadPlaneModel::fillRotorBlock(uint16_t* speeds) {
-  rotorWordsChecked(rotor_, speeds, 4, 1, 0);
+  rotorWordsChecked(rotor_, speeds, kPusherEntry, 1);
   speeds[1] = speeds[0];
 }
 

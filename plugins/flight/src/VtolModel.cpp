@@ -35,7 +35,7 @@ void VtolModel::applySwitches(const uint8_t* switches) {
   stopFaultyMotors(rotor_, kLiftMotors);
 }
 
-void VtolModel::fillRotorBlock(uint16_t* speeds) { rotorWordsChecked(rotor_, speeds, 0, int(kRotorWords), 0); }
+void VtolModel::fillRotorBlock(uint16_t* speeds) { rotorWordsChecked(rotor_, speeds, 0, int(kRotorWords)); }
 
 void VtolModel::applyCommands(const uint8_t* block) {
   float v[5];
