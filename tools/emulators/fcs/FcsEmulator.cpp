@@ -141,7 +141,7 @@ void FcsEmulator::onFrame(bool valid, uchar* frame, int frameLen) {
     ++stats_.framesBad;
     return;
   }
-  if (frameLen > 3 && frame[3] != kSensorItemId) {
+  if (frameLen > int(kSensorItemOffset) && frame[kSensorItemOffset] != kSensorItemId) {
     std::lock_guard<std::mutex> g(lock_);
     ++stats_.otherFrames;
     return;
