@@ -51,33 +51,11 @@ void QNProtocolBase::feed(const uchar *data, unsigned len)
         return;
 
     if (data) {
-        if (held + len >= kBufferSize) {
-            // What does not fit is dropped; the transport reads at most 256
-            // bytes at a time, so a partial frame plus one read always fits.
-            std::memcpy(buffer + held, data, kBufferSize - held);
-            held = kBufferSize;
-        } else if (held + len == 1) {
-            buffer[0] = data[0];
-            held = 1;
-            frameLength = 0;
-            return;
-        } else if (held + len == 2) {
-            std::memcpy(buffer + held, data, len);
-            frameLength = 0;
-            synchronised = isSync(buffer);
-            if (synchronised) {
-                held = 2;
-            } else {
-                // The second byte may begin a sync word: keep it, as the
-                // search does with its last byte.
-                buffer[0] = buffer[1];
-                held = 1;
-            }
-            return;
-        } else {
-            std::memcpy(buffer + held, data, len);
-            held = static_cast<uint16_t>(held + len);
-        }
+        // What does not fit is dropped; the transport reads at most 256 bytes
+        // at a time, so a partial frame plus one read always fits.
+        const unsigned taken = held + len >= kBufferSize ? kBufferSize - held : len;
+        std::memcpy(buffer + held, data, taken);
+        held = static_cast<uint16_t>(held + taken);
     }
 
     for (;;) {
