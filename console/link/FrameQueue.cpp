@@ -21,10 +21,10 @@ int FrameQueue::push(const void *data, int length)
         return -1;
     }
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    const int next = (head + 1 == capacity) ? 0 : head + 1;
+    const int next = advance(head);
     if (next == tail) {
         qCDebug(lcFrameQueue) << "Circular buffer is full:" << queueTag;
-        tail = (tail + 1 == capacity) ? 0 : tail + 1;
+        tail = advance(tail);
     }
     Block &slot = blocks[head];
     if (length > 0)
@@ -42,7 +42,7 @@ int FrameQueue::pop(Block *out)
     const Block &slot = blocks[tail];
     std::memcpy(out->data, slot.data, static_cast<size_t>(slot.length));
     out->length = slot.length;
-    tail = (tail + 1 == capacity) ? 0 : tail + 1;
+    tail = advance(tail);
     return 0;
 }
 

@@ -31,10 +31,11 @@ public:
     int tag() const;
 
 private:
+    static int advance(int index) { return index + 1 == kCapacity ? 0 : index + 1; }
+
     int head = 0;
     int tail = 0;
     Block *blocks;
-    int capacity = kCapacity;
     // The standard one rather than Qt's, so ThreadSanitizer sees its ordering.
     mutable std::recursive_mutex mutex;
     int queueTag = 0;
