@@ -1,17 +1,8 @@
 #include "SdkNames.h"
+#include "ScrambledText.h"
 
 namespace SdkNames {
 namespace {
-
-template <size_t N>
-struct Scrambled {
-    unsigned char bytes[N];
-    constexpr explicit Scrambled(const char (&plain)[N]) : bytes{}
-    {
-        for (size_t i = 0; i < N; ++i)
-            bytes[i] = static_cast<unsigned char>(plain[i]) ^ KeyAt(i);
-    }
-};
 
 struct Entry {
     const unsigned char* bytes;
@@ -19,43 +10,43 @@ struct Entry {
 };
 
 template <size_t N>
-constexpr Entry Of(const Scrambled<N>& s) { return Entry{s.bytes, N}; }
+constexpr Entry Of(const ScrambledText<N>& s) { return Entry{s.bytes, N}; }
 
 // Scrambled at compile time: the plain texts below never reach the binary.
-constexpr Scrambled kCoreLibrary("libtolvosim_core.so");
-constexpr Scrambled kViewLibrary("libtolvosim_view.so");
+constexpr ScrambledText kCoreLibrary("libtolvosim_core.so");
+constexpr ScrambledText kViewLibrary("libtolvosim_view.so");
 
-constexpr Scrambled kElapsedTime("tvs_clock_seconds");
-constexpr Scrambled kRegisterFlightLoop("tvs_loop_add");
-constexpr Scrambled kUnregisterFlightLoop("tvs_loop_remove");
-constexpr Scrambled kFindDataRef("tvs_value_lookup");
-constexpr Scrambled kGetInt("tvs_value_get_int");
-constexpr Scrambled kSetInt("tvs_value_put_int");
-constexpr Scrambled kGetFloat("tvs_value_get_float");
-constexpr Scrambled kSetFloat("tvs_value_put_float");
-constexpr Scrambled kGetDouble("tvs_value_get_double");
-constexpr Scrambled kSetDouble("tvs_value_put_double");
-constexpr Scrambled kGetFloatArray("tvs_value_get_floats");
-constexpr Scrambled kSetFloatArray("tvs_value_put_floats");
-constexpr Scrambled kLocalToWorld("tvs_geo_from_local");
-constexpr Scrambled kWorldToLocal("tvs_geo_to_local");
-constexpr Scrambled kRegisterHotKey("tvs_key_add");
-constexpr Scrambled kUnregisterHotKey("tvs_key_remove");
-constexpr Scrambled kCommandButtonPress("tvs_button_down");
-constexpr Scrambled kCommandButtonRelease("tvs_button_up");
-constexpr Scrambled kTakeCamera("tvs_camera_take");
-constexpr Scrambled kReleaseCamera("tvs_camera_give_back");
-constexpr Scrambled kRegisterDrawCallback("tvs_draw_add");
-constexpr Scrambled kUnregisterDrawCallback("tvs_draw_remove");
-constexpr Scrambled kSetGraphicsState("tvs_gl_state");
-constexpr Scrambled kCreateWindow("tvs_panel_open");
-constexpr Scrambled kDestroyWindow("tvs_panel_close");
-constexpr Scrambled kSetWindowGeometry("tvs_panel_place");
-constexpr Scrambled kDrawTranslucentBox("tvs_paint_shade");
-constexpr Scrambled kDrawText("tvs_paint_text");
-constexpr Scrambled kGetVersions("tvs_host_versions");
-constexpr Scrambled kGetScreenSize("tvs_screen_pixels");
-constexpr Scrambled kGetAircraftPath("tvs_aircraft_folder");
+constexpr ScrambledText kElapsedTime("tvs_clock_seconds");
+constexpr ScrambledText kRegisterFlightLoop("tvs_loop_add");
+constexpr ScrambledText kUnregisterFlightLoop("tvs_loop_remove");
+constexpr ScrambledText kFindDataRef("tvs_value_lookup");
+constexpr ScrambledText kGetInt("tvs_value_get_int");
+constexpr ScrambledText kSetInt("tvs_value_put_int");
+constexpr ScrambledText kGetFloat("tvs_value_get_float");
+constexpr ScrambledText kSetFloat("tvs_value_put_float");
+constexpr ScrambledText kGetDouble("tvs_value_get_double");
+constexpr ScrambledText kSetDouble("tvs_value_put_double");
+constexpr ScrambledText kGetFloatArray("tvs_value_get_floats");
+constexpr ScrambledText kSetFloatArray("tvs_value_put_floats");
+constexpr ScrambledText kLocalToWorld("tvs_geo_from_local");
+constexpr ScrambledText kWorldToLocal("tvs_geo_to_local");
+constexpr ScrambledText kRegisterHotKey("tvs_key_add");
+constexpr ScrambledText kUnregisterHotKey("tvs_key_remove");
+constexpr ScrambledText kCommandButtonPress("tvs_button_down");
+constexpr ScrambledText kCommandButtonRelease("tvs_button_up");
+constexpr ScrambledText kTakeCamera("tvs_camera_take");
+constexpr ScrambledText kReleaseCamera("tvs_camera_give_back");
+constexpr ScrambledText kRegisterDrawCallback("tvs_draw_add");
+constexpr ScrambledText kUnregisterDrawCallback("tvs_draw_remove");
+constexpr ScrambledText kSetGraphicsState("tvs_gl_state");
+constexpr ScrambledText kCreateWindow("tvs_panel_open");
+constexpr ScrambledText kDestroyWindow("tvs_panel_close");
+constexpr ScrambledText kSetWindowGeometry("tvs_panel_place");
+constexpr ScrambledText kDrawTranslucentBox("tvs_paint_shade");
+constexpr ScrambledText kDrawText("tvs_paint_text");
+constexpr ScrambledText kGetVersions("tvs_host_versions");
+constexpr ScrambledText kGetScreenSize("tvs_screen_pixels");
+constexpr ScrambledText kGetAircraftPath("tvs_aircraft_folder");
 
 const Entry kLibraries[kLibraryCount] = {Of(kCoreLibrary), Of(kViewLibrary)};
 

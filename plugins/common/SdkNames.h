@@ -1,4 +1,5 @@
 #pragma once
+#include "ScrambledText.h"
 #include "SdkRole.h"
 
 #include <cstddef>
@@ -18,6 +19,6 @@ bool LibraryName(int index, char* out);
 int EntryName(SdkRole role, char* out);
 
 // The scrambling itself, exposed for the table and its test.
-constexpr unsigned char KeyAt(size_t i) { return static_cast<unsigned char>(0x5Cu + 13u * i); }
+using Scramble::KeyAt;
 
 } // namespace SdkNames

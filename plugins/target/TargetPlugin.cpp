@@ -17,17 +17,7 @@ std::atomic<TargetPlugin*> g_running{nullptr};
 
 // Stem of the aircraft's local position references, scrambled like the SDK
 // name table; the plain endings "_x", "_y", "_z" complete it.
-template <size_t N>
-struct ScrambledStem {
-    unsigned char bytes[N];
-    constexpr explicit ScrambledStem(const char (&plain)[N]) : bytes{} {
-        for (size_t i = 0; i < N; ++i) bytes[i] = static_cast<unsigned char>(plain[i]) ^ SdkNames::KeyAt(i);
-    }
-    void Unscramble(char* out) const {
-        for (size_t i = 0; i < N; ++i) out[i] = char(bytes[i] ^ SdkNames::KeyAt(i));
-    }
-};
-constexpr ScrambledStem kAircraftLocal("sim/flightmodel/position/local");
+constexpr ScrambledText kAircraftLocal("sim/flightmodel/position/local");
 
 sockaddr_in Destination(const char* dotted, uint16_t port) {
     sockaddr_in a{};
@@ -60,7 +50,7 @@ int TargetPlugin::Start(char* name, char* signature, char* description) {
     static const char* const kAxes[3] = {"_x", "_y", "_z"};
     for (int i = 0; i < 3; ++i) {
         char name[SdkNames::kMaxName];
-        kAircraftLocal.Unscramble(name);
+        kAircraftLocal.Reveal(name);
         std::strcat(name, kAxes[i]);
         aircraft_[i] = SdkFindDataRef(name);
     }

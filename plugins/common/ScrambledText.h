@@ -1,0 +1,30 @@
+#pragma once
+#include <cstddef>
+
+// A text held scrambled in the plug-in binary and unscrambled into a caller's
+// buffer just before use. The scrambling runs at compile time, so the plain
+// text is never emitted. N counts the terminating NUL.
+namespace Scramble {
+constexpr unsigned char KeyAt(size_t i) { return static_cast<unsigned char>(0x5Cu + 13u * i); }
+} // namespace Scramble
+
+template <size_t N>
+struct ScrambledText {
+    unsigned char bytes[N];
+
+    constexpr explicit ScrambledText(const char (&plain)[N]) : bytes{}
+    {
+        for (size_t i = 0; i < N; ++i)
+            bytes[i] = static_cast<unsigned char>(plain[i]) ^ Scramble::KeyAt(i);
+    }
+
+    // out must hold N bytes; returns out.
+    char* Reveal(char* out) const
+    {
+        for (size_t i = 0; i < N; ++i)
+            out[i] = static_cast<char>(bytes[i] ^ Scramble::KeyAt(i));
+        return out;
+    }
+
+    static constexpr size_t Size() { return N; }
+};
