@@ -47,6 +47,15 @@ inline QByteArray makeFrame(const std::vector<std::pair<uchar, QByteArray>> &ite
     return f;
 }
 
+// A frame with its CRC set again after editing.
+inline QByteArray withCrc(QByteArray f)
+{
+    const uint16_t crc = crc16(reinterpret_cast<const uchar *>(f.constData()), uchar(f.size() - 2));
+    f[f.size() - 2] = char(crc & 0xFF);
+    f[f.size() - 1] = char(crc >> 8);
+    return f;
+}
+
 // One item with `size` data bytes, starting with `seq`.
 inline QByteArray makeFrameOfSize(uchar id, int dataSize, uchar seq = 0)
 {

@@ -85,15 +85,6 @@ TEST_F(SerialHandler, LongBurstIsReadCompletely)
     }, 2000));
 }
 
-// A frame with its CRC set again after editing.
-QByteArray withCrc(QByteArray f)
-{
-    const uint16_t crc = crc16(reinterpret_cast<const uchar *>(f.constData()), uchar(f.size() - 2));
-    f[f.size() - 2] = char(crc & 0xFF);
-    f[f.size() - 1] = char(crc >> 8);
-    return f;
-}
-
 TEST(SerialHandlerFrames, GimbalLineGuardAndItemWalk)
 {
     QByteArray overrunGimbal = makeFrame({{0x22, QByteArray(1, '\x01')}, {0x40, QByteArray(2, '\x02')}});

@@ -87,9 +87,7 @@ TEST_F(Relay, BadCrcAndOverrunningItemsAreNotRelayed)
     // The last item claims 5 data bytes but only 2 remain before the CRC.
     QByteArray overrun = makeFrame({{0x22, QByteArray(1, '\x01')}, {0x23, QByteArray(2, '\x02')}});
     overrun[7] = char(5);
-    const uint16_t crc = crc16(reinterpret_cast<const uchar *>(overrun.constData()), uchar(overrun.size() - 2));
-    overrun[overrun.size() - 2] = char(crc & 0xFF);
-    overrun[overrun.size() - 1] = char(crc >> 8);
+    overrun = withCrc(overrun);
     const QByteArray good = makeFrameOfSize(0xC0, 20, 2);
     const QByteArray next = makeFrameOfSize(0xC0, 20, 3);
     ASSERT_TRUE(pty.write(bad + overrun + good));
