@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// Bits of a device set (requiredDevices, the detection result): bit 1 << type.
+// Bits of a device set (requiredDevices, the detection result): bit 1 << (type - 1).
 namespace DeviceBits {
 
 constexpr uint32_t kFcs = 0x2;         // device type 2
