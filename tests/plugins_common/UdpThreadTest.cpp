@@ -1,4 +1,5 @@
 #include "MakeAddress.h"
+#include "UdpPeer.h"
 #include "UdpThread.h"
 
 #include <gtest/gtest.h>
@@ -49,38 +50,14 @@ bool WaitFor(Pred pred, std::chrono::milliseconds limit = 2000ms)
     return pred();
 }
 
-// A plain socket on an ephemeral loopback port, for sending to and receiving from an endpoint.
-class Peer {
+// A loopback peer whose Receive() gives the next datagram as text, or "<none>" after a second.
+class Peer : public UdpPeer {
 public:
-    Peer()
+    std::string Receive() const
     {
-        m_fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a = MakeAddress("127.0.0.1", 0);
-        bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
-        m_port = ntohs(a.sin_port);
-        timeval tv{1, 0};
-        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        std::vector<uint8_t> d;
+        return UdpPeer::Receive(d, 1000) ? std::string(d.begin(), d.end()) : std::string("<none>");
     }
-    ~Peer() { close(m_fd); }
-    uint16_t Port() const { return m_port; }
-    int Fd() const { return m_fd; }
-    void SendTo(uint16_t port, const std::string& data)
-    {
-        const sockaddr_in to = MakeAddress("127.0.0.1", port);
-        sendto(m_fd, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    }
-    std::string Receive()
-    {
-        char buffer[2048];
-        const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
-        return n < 0 ? std::string("<none>") : std::string(buffer, static_cast<size_t>(n));
-    }
-
-private:
-    int m_fd;
-    uint16_t m_port = 0;
 };
 
 class UdpThreadTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #pragma once
-// A UDP socket on 127.0.0.1 for tests: an ephemeral port unless one is given,
-// datagrams sent to a local port, datagrams received with a time-out.
+// A plain UDP socket on 127.0.0.1 for the Qt-free tests: an ephemeral port
+// unless one is given, datagrams sent to a local port, datagrams received with
+// a time-out.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class UdpPeer {
@@ -26,15 +28,17 @@ public:
     UdpPeer& operator=(const UdpPeer&) = delete;
 
     uint16_t Port() const { return port_; }
+    int Fd() const { return fd_; }
 
     // A port that was free a moment ago, for a configuration file.
     static uint16_t FreePort() { return UdpPeer().Port(); }
 
-    bool SendTo(uint16_t port, const std::vector<uint8_t>& data) const {
+    bool SendTo(uint16_t port, const void* data, size_t size) const {
         const sockaddr_in a = Loopback(port);
-        return sendto(fd_, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&a), sizeof a) ==
-               ssize_t(data.size());
+        return sendto(fd_, data, size, 0, reinterpret_cast<const sockaddr*>(&a), sizeof a) == ssize_t(size);
     }
+    bool SendTo(uint16_t port, const std::vector<uint8_t>& data) const { return SendTo(port, data.data(), data.size()); }
+    bool SendTo(uint16_t port, const std::string& data) const { return SendTo(port, data.data(), data.size()); }
 
     // One datagram, or false after timeoutMs without one.
     bool Receive(std::vector<uint8_t>& out, int timeoutMs) const {
