@@ -157,10 +157,11 @@ void UdpHandler::onFrame(bool valid, uchar *data, int length)
 {
     if (valid)
         datagramCount.fetch_add(1, std::memory_order_relaxed);
-    if (accepted && nowMs() - lastAccepted < kAcceptSpacingMs)
+    const qint64 now = nowMs();
+    if (accepted && now - lastAccepted < kAcceptSpacingMs)
         return;
     accepted = true;
-    lastAccepted = nowMs();
+    lastAccepted = now;
     toSerial.push(data, length);
 }
 
