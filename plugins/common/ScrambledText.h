@@ -6,6 +6,18 @@
 // text is never emitted. N counts the terminating NUL.
 namespace Scramble {
 constexpr unsigned char KeyAt(size_t i) { return static_cast<unsigned char>(0x5Cu + 13u * i); }
+
+constexpr size_t Length(const char* s)
+{
+    size_t n = 0;
+    while (s[n])
+        ++n;
+    return n;
+}
+
+// Selects the constructor for a named constant rather than a literal.
+struct FromTextTag {};
+constexpr FromTextTag FromText{};
 } // namespace Scramble
 
 template <size_t N>
@@ -13,6 +25,13 @@ struct ScrambledText {
     unsigned char bytes[N];
 
     constexpr explicit ScrambledText(const char (&plain)[N]) : bytes{}
+    {
+        for (size_t i = 0; i < N; ++i)
+            bytes[i] = static_cast<unsigned char>(plain[i]) ^ Scramble::KeyAt(i);
+    }
+
+    // plain must hold N - 1 characters and its NUL.
+    constexpr ScrambledText(Scramble::FromTextTag, const char* plain) : bytes{}
     {
         for (size_t i = 0; i < N; ++i)
             bytes[i] = static_cast<unsigned char>(plain[i]) ^ Scramble::KeyAt(i);

@@ -19,8 +19,8 @@ const char* StatusDisplay::typeCode(int type) {
 }
 
 size_t StatusDisplay::text(int commandType, int modelType, float fps, char* out, size_t size) {
-  char a[kLabelA.size()], b[kLabelB.size()];
-  int n = std::snprintf(out, size, "%s%s%s[%s][Aft:%s]%s[%.1f fps]", kLabelA.reveal(a), kLabelB.reveal(b), kVersionText,
+  char a[kLabelA.Size()], b[kLabelB.Size()];
+  int n = std::snprintf(out, size, "%s%s%s[%s][Aft:%s]%s[%.1f fps]", kLabelA.Reveal(a), kLabelB.Reveal(b), kVersionText,
                         typeCode(commandType), typeCode(modelType), kNotice, double(fps));
   if (n < 0) n = 0;
   return size_t(n) < size ? size_t(n) : size - 1;
