@@ -23,55 +23,12 @@
 #include "RotorFilters.h"
 #include "SensorCodec.h"
 #include "TempFolder.h"
+#include "UdpPeer.h"
 
 using namespace vkflight;
 namespace names = simhost::DataRefNames;
 
 namespace {
-class Socket {
-public:
-  explicit Socket(uint16_t port) {
-    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-  }
-  ~Socket() { ::close(fd_); }
-  bool bound() const { return bound_; }
-  uint16_t port() const { return port_; }
-  void sendTo(uint16_t port, const std::vector<uint8_t>& data) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::sendto(fd_, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  }
-  // Every datagram waiting now, with the source port of the last one.
-  std::vector<std::vector<uint8_t>> drain(uint16_t* fromPort = nullptr) {
-    std::vector<std::vector<uint8_t>> out;
-    for (;;) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 0) <= 0) return out;
-      uint8_t buf[512];
-      sockaddr_in from{};
-      socklen_t len = sizeof from;
-      const ssize_t n = ::recvfrom(fd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
-      if (n < 0) return out;
-      if (fromPort) *fromPort = ntohs(from.sin_port);
-      out.emplace_back(buf, buf + n);
-    }
-  }
-
-private:
-  int fd_ = -1;
-  bool bound_ = false;
-  uint16_t port_ = 0;
-};
 
 class PluginInSimhost : public ::testing::Test {
 protected:
@@ -120,8 +77,8 @@ protected:
 }  // namespace
 
 TEST_F(PluginInSimhost, DefaultsFlyTheMarkedMultirotorAndReportBack) {
-  Socket console(10000);  // no configuration file: 127.0.0.1:10000
-  ASSERT_TRUE(console.bound());
+  UdpPeer console(10000);  // no configuration file: 127.0.0.1:10000
+  ASSERT_TRUE(console.Bound());
   writeKeys();
   markAircraft(2);
   ASSERT_TRUE(startHost()) << host.LastError();
@@ -129,7 +86,7 @@ TEST_F(PluginInSimhost, DefaultsFlyTheMarkedMultirotorAndReportBack) {
   EXPECT_NE(host.WindowText().find(" [1.6.0] [??][Aft:MR]"), std::string::npos) << host.WindowText();
 
   uint16_t from = 0;
-  auto got = console.drain(&from);
+  auto got = console.Drain(0, &from);
   ASSERT_GE(got.size(), 3u);
   EXPECT_EQ(from, 56000);
   // Until a command names the type, no handler fills the sensor block.
@@ -139,21 +96,21 @@ TEST_F(PluginInSimhost, DefaultsFlyTheMarkedMultirotorAndReportBack) {
   uint8_t plain[wire::kSensorBlockSize];
 
   // A command block flies the rotors; a type-1 block does not reach the type-2 aircraft.
-  console.sendTo(56000, command(CommandBlock(1).motor(1, 2000)));
+  console.SendTo(56000, command(CommandBlock(1).motor(1, 2000)));
   frames(3);
   EXPECT_EQ(host.GetArray(names::kRotorSpeed)[0], 0.0f);
   CommandBlock hover(2);
   for (int m = 1; m <= 4; ++m) hover.motor(m, 1600);
   for (int i = 0; i < 10; ++i) {
-    console.sendTo(56000, command(hover));
+    console.SendTo(56000, command(hover));
     frames(2);
   }
   const std::vector<float> r = host.GetArray(names::kRotorSpeed);
   EXPECT_NEAR(r[0], 4400 * kRpmToRadPerSec, 5.0);
   EXPECT_NE(host.WindowText().find("[MR][Aft:MR]"), std::string::npos) << host.WindowText();
-  console.drain();
+  console.Drain(0);
   frames(2);
-  got = console.drain();
+  got = console.Drain(0);
   ASSERT_FALSE(got.empty());
   ASSERT_EQ(SensorCodec::parseFrame(got.back().data(), got.back().size(), &enc, &rotor, &constant),
             SensorCodec::ParseResult::Ok);
@@ -164,12 +121,12 @@ TEST_F(PluginInSimhost, DefaultsFlyTheMarkedMultirotorAndReportBack) {
   EXPECT_NEAR(le::readI32(plain + wire::sen::kElevationMm), host.Get(names::kElevation) * 1000, 100);
 
   // Motor 3 fails over the control port, and its word in the rotor block is 0.
-  console.sendTo(65200, {0x14, 0x02, 0x03, 0x01});
+  console.SendTo(65200, std::vector<uint8_t>{0x14, 0x02, 0x03, 0x01});
   frames(3);
-  console.drain();
+  console.Drain(0);
   frames(2);
   EXPECT_EQ(host.GetArray(names::kRotorSpeed)[2], 0.0f);
-  got = console.drain();
+  got = console.Drain(0);
   ASSERT_FALSE(got.empty());
   ASSERT_EQ(SensorCodec::parseFrame(got.back().data(), got.back().size(), &enc, &rotor, &constant),
             SensorCodec::ParseResult::Ok);
@@ -178,8 +135,8 @@ TEST_F(PluginInSimhost, DefaultsFlyTheMarkedMultirotorAndReportBack) {
 }
 
 TEST_F(PluginInSimhost, WithoutKeysItSaysSoOnceAndStaysQuiet) {
-  Socket console(0);
-  writeConfig("FcsIP=127.0.0.1\r\nFcsPort=" + std::to_string(console.port()) + "\r\nIsDesignMode=0\r\n");
+  UdpPeer console(0);
+  writeConfig("FcsIP=127.0.0.1\r\nFcsPort=" + std::to_string(console.Port()) + "\r\nIsDesignMode=0\r\n");
   markAircraft(2);
   fflush(stdout);
   const std::string outPath = folder + "/stdout.txt";
@@ -188,7 +145,7 @@ TEST_F(PluginInSimhost, WithoutKeysItSaysSoOnceAndStaysQuiet) {
   dup2(fileno(out), 1);
   const bool started = startHost();
   frames(10);
-  console.sendTo(56000, frameOf({0xC0, 71}));
+  console.SendTo(56000, frameOf({0xC0, 71}));
   frames(5);
   fflush(stdout);
   dup2(saved, 1);
@@ -202,24 +159,24 @@ TEST_F(PluginInSimhost, WithoutKeysItSaysSoOnceAndStaysQuiet) {
     ++lines;
   EXPECT_EQ(lines, 1u) << text;
   EXPECT_NE(text.find("no command is applied and no sensor frame is sent"), std::string::npos) << text;
-  EXPECT_TRUE(console.drain().empty());
+  EXPECT_TRUE(console.Drain(0).empty());
   EXPECT_EQ(host.GetArray(names::kRotorSpeed)[0], 0.0f);
   EXPECT_TRUE(host.Started());
 }
 
 TEST_F(PluginInSimhost, DesignModeUsesTheConfiguredType) {
-  Socket console(0);
+  UdpPeer console(0);
   writeKeys();
-  writeConfig("FcsIP=127.0.0.1\nFcsPort=" + std::to_string(console.port()) + "\nIsDesignMode=73\nType=2\n");
+  writeConfig("FcsIP=127.0.0.1\nFcsPort=" + std::to_string(console.Port()) + "\nIsDesignMode=73\nType=2\n");
   ASSERT_TRUE(startHost()) << host.LastError();  // no marker: only design mode applies blocks
   frames(5);
   CommandBlock b(3);
   b.motor(1, 1500);
-  console.sendTo(56000, command(b));
+  console.SendTo(56000, command(b));
   frames(4);
   EXPECT_NEAR(host.GetArray(names::kRotorSpeed)[0], 0.4f * 4000 * kRpmToRadPerSec, 1e-2);
   EXPECT_NE(host.WindowText().find("[MR][Aft:MR]"), std::string::npos) << host.WindowText();
-  EXPECT_FALSE(console.drain().empty());
+  EXPECT_FALSE(console.Drain(0).empty());
 }
 
 TEST(PluginVersionCheck, UnsupportedSimulatorVersionEndsTheHost) {

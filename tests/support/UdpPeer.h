@@ -18,7 +18,7 @@ public:
     explicit UdpPeer(uint16_t port = 0) {
         fd_ = socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in a = Loopback(port);
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        bound_ = bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
         socklen_t len = sizeof a;
         getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
         port_ = ntohs(a.sin_port);
@@ -29,6 +29,8 @@ public:
 
     uint16_t Port() const { return port_; }
     int Fd() const { return fd_; }
+    // False when the port was taken.
+    bool Bound() const { return bound_; }
 
     // A port that was free a moment ago, for a configuration file.
     static uint16_t FreePort() { return UdpPeer().Port(); }
@@ -40,22 +42,25 @@ public:
     bool SendTo(uint16_t port, const std::vector<uint8_t>& data) const { return SendTo(port, data.data(), data.size()); }
     bool SendTo(uint16_t port, const std::string& data) const { return SendTo(port, data.data(), data.size()); }
 
-    // One datagram, or false after timeoutMs without one.
-    bool Receive(std::vector<uint8_t>& out, int timeoutMs) const {
+    // One datagram, or false after timeoutMs without one; fromPort gets its source port.
+    bool Receive(std::vector<uint8_t>& out, int timeoutMs, uint16_t* fromPort = nullptr) const {
         pollfd p{fd_, POLLIN, 0};
         if (poll(&p, 1, timeoutMs) <= 0) return false;
         out.resize(65536);
-        const ssize_t n = recv(fd_, out.data(), out.size(), 0);
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        const ssize_t n = recvfrom(fd_, out.data(), out.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
         if (n < 0) return false;
         out.resize(size_t(n));
+        if (fromPort) *fromPort = ntohs(from.sin_port);
         return true;
     }
 
-    // Every datagram already waiting.
-    std::vector<std::vector<uint8_t>> Drain(int timeoutMs = 20) const {
+    // Every datagram already waiting, each waited for at most timeoutMs; fromPort gets the last one's source port.
+    std::vector<std::vector<uint8_t>> Drain(int timeoutMs = 20, uint16_t* fromPort = nullptr) const {
         std::vector<std::vector<uint8_t>> all;
         std::vector<uint8_t> d;
-        while (Receive(d, timeoutMs)) all.push_back(d);
+        while (Receive(d, timeoutMs, fromPort)) all.push_back(d);
         return all;
     }
 
@@ -69,5 +74,6 @@ private:
     }
 
     int fd_ = -1;
+    bool bound_ = false;
     uint16_t port_ = 0;
 };
