@@ -8,7 +8,7 @@
 #include "ConnectHelper.h"
 #include "FrameCodec.h"
 #include "FrameWire.h"
-#include "UdpPeerPort.h"
+#include "UdpPeer.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -265,7 +265,7 @@ void drainFd(int fd)
 }
 
 // Drives both directions at `rate` Hz for `frames` frames each.
-void measureLoad(Result &r, int master, UdpPeerPort &peer, uint16_t relayPort, pid_t pid, int frames, int rate)
+void measureLoad(Result &r, int master, UdpPeer &peer, uint16_t relayPort, pid_t pid, int frames, int rate)
 {
     const size_t count = static_cast<size_t>(frames);
     std::vector<Clock::time_point> sentSerial(count), sentUdp(count);
@@ -281,6 +281,7 @@ void measureLoad(Result &r, int master, UdpPeerPort &peer, uint16_t relayPort, p
     int next = 0;
     const auto end = t0 + period * frames + std::chrono::milliseconds(300);
     char buf[4096];
+    std::vector<uint8_t> datagram;
     while (Clock::now() < end) {
         const auto now = Clock::now();
         if (next < frames && now >= t0 + period * next) {
@@ -289,13 +290,13 @@ void measureLoad(Result &r, int master, UdpPeerPort &peer, uint16_t relayPort, p
             if (::write(master, f.constData(), size_t(f.size())) != f.size())
                 std::fprintf(stderr, "pty write short\n");
             sentUdp[size_t(next)] = Clock::now();
-            peer.sendTo(relayPort, f.constData(), f.size());
+            peer.SendTo(relayPort, f.constData(), size_t(f.size()));
             ++next;
             continue;
         }
         auto wake = next < frames ? t0 + period * next : end;
         int waitMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count());
-        pollfd pfds[2] = {{master, POLLIN, 0}, {peer.fd(), POLLIN, 0}};
+        pollfd pfds[2] = {{master, POLLIN, 0}, {peer.Fd(), POLLIN, 0}};
         if (::poll(pfds, 2, std::max(0, waitMs)) <= 0)
             continue;
         const auto at = Clock::now();
@@ -308,9 +309,8 @@ void measureLoad(Result &r, int master, UdpPeerPort &peer, uint16_t relayPort, p
                 });
         }
         if (pfds[1].revents & POLLIN) {
-            const int n = peer.receive(buf, sizeof buf);
-            if (n > 0)
-                fromPeer.feed(buf, n, [&](uint32_t seq) {
+            if (peer.Receive(datagram, 0))
+                fromPeer.feed(reinterpret_cast<const char *>(datagram.data()), int(datagram.size()), [&](uint32_t seq) {
                     if (seq < uint32_t(frames))
                         toUdp.push_back(std::chrono::duration<double, std::micro>(at - sentSerial[seq]).count());
                 });
@@ -334,12 +334,6 @@ double measureIdle(pid_t pid, int seconds)
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
     return (cpuSecondsOf(pid) - cpu0) * 1000.0 / wall;
-}
-
-uint16_t freePort()
-{
-    UdpPeerPort probe;
-    return probe.port();
 }
 
 void print(const Result &r)
@@ -384,13 +378,13 @@ int main(int argc, char **argv)
         return 1;
     }
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    UdpPeerPort peer;
+    UdpPeer peer;
     std::printf("relay benchmark: %d frames of %d bytes each way at %d Hz, pty %s, peer 127.0.0.1:%u\n", frames,
-                kFrameSize, rate, ptyName, peer.port());
+                kFrameSize, rate, ptyName, peer.Port());
 
     std::vector<Result> results;
     for (int which = 0; which < 2; ++which) {
-        const uint16_t relayPort = freePort();
+        const uint16_t relayPort = UdpPeer::FreePort();
         Result r;
         Child child;
         if (which == 0) {
@@ -398,7 +392,7 @@ int main(int argc, char **argv)
             char self[4096] = {};
             if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
                 return 1;
-            child = spawn({self, "--relay-child", ptyName, std::to_string(relayPort), std::to_string(peer.port())});
+            child = spawn({self, "--relay-child", ptyName, std::to_string(relayPort), std::to_string(peer.Port())});
             if (child.pid <= 0 || !waitReady(child, 5000)) {
                 std::fprintf(stderr, "console relay did not start\n");
                 stop(child);
@@ -407,7 +401,7 @@ int main(int argc, char **argv)
         } else {
             r.name = "socat";
             child = spawn({"socat", "-b", "4096", std::string("GOPEN:") + ptyName + ",rawer",
-                           "UDP-DATAGRAM:127.0.0.1:" + std::to_string(peer.port()) + ",bind=127.0.0.1:"
+                           "UDP-DATAGRAM:127.0.0.1:" + std::to_string(peer.Port()) + ",bind=127.0.0.1:"
                                + std::to_string(relayPort)});
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             if (child.pid <= 0 || ::waitpid(child.pid, nullptr, WNOHANG) != 0) {
