@@ -89,11 +89,15 @@ TEST_F(PluginInSimhost, DefaultsFlyTheMarkedMultirotorAndReportBack) {
   auto got = console.Drain(0, &from);
   ASSERT_GE(got.size(), 3u);
   EXPECT_EQ(from, 56000);
-  // Until a command names the type, no handler fills the sensor block.
+  // Before any command the loaded type's sensor block is already filled.
   ASSERT_EQ(got.back().size(), wire::kSensorFrameSize);
   const uint8_t *enc, *rotor, *constant;
   Aes128 sensorKey(keys.sensor);
   uint8_t plain[wire::kSensorBlockSize];
+  ASSERT_EQ(SensorCodec::parseFrame(got.back().data(), got.back().size(), &enc, &rotor, &constant),
+            SensorCodec::ParseResult::Ok);
+  ASSERT_TRUE(SensorCodec::decodeBlock(sensorKey, enc, plain));
+  EXPECT_EQ(plain[wire::sen::kGpsFix], 5);
 
   // A command block flies the rotors; a type-1 block does not reach the type-2 aircraft.
   console.SendTo(56000, command(CommandBlock(1).motor(1, 2000)));

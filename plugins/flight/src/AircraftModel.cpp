@@ -55,7 +55,9 @@ void AircraftModel::fillSensorBlock(uint8_t* block) {
   SensorBlockEncoder::encode(readSample(), local, gpsFault(), block);
 }
 
-void AircraftModel::applySwitches(const uint8_t* switches) { std::memcpy(switches_, switches, sizeof switches_); }
+void AircraftModel::applySwitches(const uint8_t* switches) { takeSwitches(switches); }
+
+void AircraftModel::takeSwitches(const uint8_t* switches) { std::memcpy(switches_, switches, sizeof switches_); }
 
 void AircraftModel::rotorWordsChecked(SimAccess::Ref ref, uint16_t* speeds, int first, int count) {
   float v[wire::kRotorWords] = {};

@@ -20,6 +20,8 @@ public:
   virtual void bind(SimAccess& sim);
   virtual void fillSensorBlock(uint8_t* block);
   virtual void applySwitches(const uint8_t* switches);
+  // Keeps the switch block for the sensor block's GPS bytes, without a type's own fault handling.
+  void takeSwitches(const uint8_t* switches);
   virtual void fillRotorBlock(uint16_t* speeds) { (void)speeds; }
   virtual void applyCommands(const uint8_t* block) { (void)block; }
   virtual void applySmoothing(const uint8_t* window) { (void)window; }

@@ -13,7 +13,7 @@ void CommandReceiver::setKey(const uint8_t key[16]) { aes_.reset(new Aes128(key)
 
 void CommandReceiver::onDatagram(const uint8_t* data, size_t len) {
   if (!data) return;
-  parser_.feed(data, len);
+  parser_.feedDatagram(data, len);
   if (!parser_.pending()) return;
   handleFrame(parser_.readyFrame(), parser_.readyLength());
   parser_.release();

@@ -49,9 +49,14 @@ void FlightBridge::runCycle(float simTime) {
 
   commandType_ = designMode_ ? configuredType_ : command.block[cmd::kType];
   AircraftModel* handler = model(commandType_);
-  if (handler) {
-    handler->applySwitches(control.switches);
-    handler->fillSensorBlock(sensorBlock_);
+  if (handler) handler->applySwitches(control.switches);
+  // The sensor routine is the same for every type, so a block of an unknown
+  // type (or one deciphered with the wrong key) must not freeze the sensor data.
+  AircraftModel* sensorSource = model(modelType());
+  if (!sensorSource) sensorSource = handler;
+  if (sensorSource) {
+    if (sensorSource != handler) sensorSource->takeSwitches(control.switches);
+    sensorSource->fillSensorBlock(sensorBlock_);
   }
   if (control.lastControlId == ctl::kSmoothing && handler) {
     handler->applySmoothing(&control.smoothingWindow);

@@ -10,6 +10,11 @@ void FrameParser::reset() {
   readyLength_ = 0;
 }
 
+void FrameParser::feedDatagram(const uint8_t* data, size_t len) {
+  if (len >= 2 && data[0] == wire::kSync1 && data[1] == wire::kSync2) position_ = 0;
+  for (size_t i = 0; i < len; ++i) feed(data[i]);
+}
+
 void FrameParser::feed(uint8_t byte) {
   switch (position_) {
     case 0:
@@ -23,7 +28,9 @@ void FrameParser::feed(uint8_t byte) {
         assembly_[1] = byte;
         position_ = 2;
       } else {
+        // The byte that broke the sync may itself start one (0xAB 0xAB 0x0E).
         position_ = 0;
+        feed(byte);
       }
       return;
     case 2:

@@ -7,15 +7,16 @@
 namespace vkflight {
 
 // Byte-wise frame assembler of the command link. Assembly survives between
-// datagrams; a second frame completed while one is pending is dropped, so the
-// caller that takes the frame after each datagram handles at most one per datagram.
+// datagrams, so a frame split over two is assembled; a datagram that begins
+// with the sync word starts afresh, so a stray or truncated datagram cannot
+// swallow the frame after it. A second frame completed while one is pending
+// is dropped, so the caller that takes the frame after each datagram handles
+// at most one per datagram.
 class FrameParser {
 public:
   void reset();
   void feed(uint8_t byte);
-  void feed(const uint8_t* data, size_t len) {
-    for (size_t i = 0; i < len; ++i) feed(data[i]);
-  }
+  void feedDatagram(const uint8_t* data, size_t len);
   bool pending() const { return pending_; }
   // The frame waiting to be processed (L + 3 bytes), valid while pending().
   const uint8_t* readyFrame() const { return ready_; }
