@@ -74,16 +74,6 @@ void ConnectHelper::setUdpHandlerFactory(LinkKind kind, UdpHandlerFactory factor
     storeFactory(factories().udps, kind, std::move(factory));
 }
 
-PortHandler *ConnectHelper::createPortHandler(LinkKind kind)
-{
-    return makeHandler<PortHandler>(factories().ports, kind);
-}
-
-UdpHandler *ConnectHelper::createUdpHandler(LinkKind kind)
-{
-    return makeHandler<UdpHandler>(factories().udps, kind);
-}
-
 void ConnectHelper::openSerial(const QString &portName, int baudRate)
 {
     openSerialAs(LinkKind::Plain, portName, baudRate);
@@ -118,7 +108,7 @@ void ConnectHelper::openSerialAs(LinkKind kind, const QString &portName, int bau
 {
     reapRetired(false);
     if (!portHandler)
-        portHandler = createPortHandler(kind);
+        portHandler = makeHandler<PortHandler>(factories().ports, kind);
     baud = baudRate;
     portHandler->open(portName, baudRate, this);
 }
@@ -128,7 +118,7 @@ void ConnectHelper::openUdpAs(LinkKind kind, const QString &remoteIp, const QStr
 {
     reapRetired(false);
     if (!udpHandler)
-        udpHandler = createUdpHandler(kind);
+        udpHandler = makeHandler<UdpHandler>(factories().udps, kind);
     udpHandler->open(remoteIp, localPort, remotePort, this);
 }
 

@@ -54,8 +54,9 @@ public:
     PortHandler *serialHandler() const { return portHandler; }
     UdpHandler *datagramHandler() const { return udpHandler; }
 
-    // Process-wide: the handler classes created for the gimbal and tracker
-    // links. Unset, every kind gets the plain handler.
+    // Process-wide, and the one way to give a link kind its handler classes
+    // (the relays register theirs at start). Unset, a kind gets the plain
+    // handler.
     static void setPortHandlerFactory(LinkKind kind, PortHandlerFactory factory);
     static void setUdpHandlerFactory(LinkKind kind, UdpHandlerFactory factory);
 
@@ -66,10 +67,6 @@ public slots:
 signals:
     void closeUdp();
     void closePortConnect();
-
-protected:
-    virtual PortHandler *createPortHandler(LinkKind kind);
-    virtual UdpHandler *createUdpHandler(LinkKind kind);
 
 private:
     struct Retired
