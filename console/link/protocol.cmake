@@ -10,9 +10,12 @@ add_library(tolvo_frame STATIC
 target_include_directories(tolvo_frame PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 set_target_properties(tolvo_frame PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
-# The queue between link threads (Qt: recursive mutex, logging category).
-add_library(tolvo_protocol STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/Block.h
-  ${CMAKE_CURRENT_LIST_DIR}/FrameQueue.h
-  ${CMAKE_CURRENT_LIST_DIR}/FrameQueue.cpp)
-target_link_libraries(tolvo_protocol PUBLIC tolvo_frame Qt5::Core)
+# The queue between link threads (Qt: recursive mutex, logging category);
+# not in a build without Qt (the Windows plug-in build).
+if(TARGET Qt5::Core)
+  add_library(tolvo_protocol STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/Block.h
+    ${CMAKE_CURRENT_LIST_DIR}/FrameQueue.h
+    ${CMAKE_CURRENT_LIST_DIR}/FrameQueue.cpp)
+  target_link_libraries(tolvo_protocol PUBLIC tolvo_frame Qt5::Core)
+endif()

@@ -1,5 +1,7 @@
 #include "DebugPrint.h"
 
+#include "DebugOutput.h"
+
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -34,7 +36,7 @@ void DebugPrint(const char* format, ...)
     if (DebugSink sink = g_sink.load())
         sink(line);
     else
-        std::fputs(line, stderr);
+        WriteDebugOutput(line);
 }
 
 void SetDebugSink(DebugSink sink) { g_sink.store(sink); }

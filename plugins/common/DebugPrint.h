@@ -8,9 +8,9 @@ constexpr int kDebugLineMax = 511;  // characters kept before the line break
 // then exactly one CR LF. out must hold kDebugLineMax + 3 bytes. Returns its length.
 int FormatDebugLine(char* out, const char* format, va_list args);
 
-// printf-style trace line to the debug output (standard error unless a sink is set).
+// printf-style trace line to the debug output (WriteDebugOutput) unless a sink is set.
 void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Where DebugPrint's lines go; null restores standard error.
+// Where DebugPrint's lines go; null restores the debug output.
 typedef void (*DebugSink)(const char* line);
 void SetDebugSink(DebugSink sink);

@@ -1,9 +1,6 @@
 #include "MakeAddress.h"
 
-#include <arpa/inet.h>
 #include <cstring>
-#include <netdb.h>
-#include <sys/socket.h>
 
 sockaddr_in MakeAddress(const char* host, uint16_t port)
 {

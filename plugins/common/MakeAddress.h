@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <netinet/in.h>
+#include "SocketApi.h"
 
 // IPv4 destination from a configuration host text and port: null, "0" and
 // names that do not resolve give 127.0.0.1; otherwise the first resolved address.

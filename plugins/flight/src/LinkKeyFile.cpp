@@ -1,19 +1,18 @@
 #include "LinkKeyFile.h"
 
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "SecureBytes.h"
+
 namespace vkflight {
 
 void LinkKeys::wipe() {
-  OPENSSL_cleanse(command, sizeof command);
-  OPENSSL_cleanse(sensor, sizeof sensor);
+  wipeBytes(command, sizeof command);
+  wipeBytes(sensor, sizeof sensor);
 }
 
 namespace {
@@ -71,7 +70,7 @@ bool LinkKeyFile::load(const std::string& path, LinkKeys& keys, std::string& err
     }
     *have = true;
   }
-  OPENSSL_cleanse(line, sizeof line);
+  wipeBytes(line, sizeof line);
   std::fclose(f);
   if (!bad && !(haveCommand && haveSensor)) {
     error = "link key file \"" + path + "\" lacks the " + (haveCommand ? "sensor" : "command") + " key";
@@ -102,7 +101,7 @@ bool LinkKeyFile::write(const std::string& path, const LinkKeys& keys, std::stri
   put("command", keys.command);
   put("sensor", keys.sensor);
   bool ok = ::write(fd, text, n) == ssize_t(n);
-  OPENSSL_cleanse(text, sizeof text);
+  wipeBytes(text, sizeof text);
   ::close(fd);
   if (!ok) error = "link key file \"" + path + "\" cannot be written";
   return ok;
@@ -110,7 +109,7 @@ bool LinkKeyFile::write(const std::string& path, const LinkKeys& keys, std::stri
 
 bool LinkKeyFile::writeRandom(const std::string& path, std::string& error) {
   LinkKeys keys;
-  if (RAND_bytes(keys.command, 16) != 1 || RAND_bytes(keys.sensor, 16) != 1) {
+  if (!randomBytes(keys.command, 16) || !randomBytes(keys.sensor, 16)) {
     error = "no random bytes for the link keys";
     return false;
   }

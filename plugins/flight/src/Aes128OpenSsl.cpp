@@ -6,6 +6,11 @@
 
 namespace vkflight {
 
+struct Aes128::State {
+  EVP_CIPHER_CTX* enc = nullptr;
+  EVP_CIPHER_CTX* dec = nullptr;
+};
+
 namespace {
 EVP_CIPHER_CTX* makeContext(const uint8_t key[16], bool encrypt) {
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
@@ -30,15 +35,18 @@ bool runBlock(EVP_CIPHER_CTX* ctx, const uint8_t in[16], uint8_t out[16]) {
 }
 }  // namespace
 
-Aes128::Aes128(const uint8_t key[16]) : enc_(makeContext(key, true)), dec_(makeContext(key, false)) {}
+Aes128::Aes128(const uint8_t key[16]) : state_(new State{makeContext(key, true), makeContext(key, false)}) {}
 
 Aes128::~Aes128() {
-  EVP_CIPHER_CTX_free(enc_);
-  EVP_CIPHER_CTX_free(dec_);
+  EVP_CIPHER_CTX_free(state_->enc);
+  EVP_CIPHER_CTX_free(state_->dec);
+  delete state_;
 }
 
-bool Aes128::encryptBlock(const uint8_t in[16], uint8_t out[16]) const { return runBlock(enc_, in, out); }
+bool Aes128::valid() const { return state_->enc != nullptr && state_->dec != nullptr; }
 
-bool Aes128::decryptBlock(const uint8_t in[16], uint8_t out[16]) const { return runBlock(dec_, in, out); }
+bool Aes128::encryptBlock(const uint8_t in[16], uint8_t out[16]) const { return runBlock(state_->enc, in, out); }
+
+bool Aes128::decryptBlock(const uint8_t in[16], uint8_t out[16]) const { return runBlock(state_->dec, in, out); }
 
 }  // namespace vkflight

@@ -1,0 +1,45 @@
+# The Windows build (cross-compiled with cmake/mingw-w64-x86_64.cmake): the
+# plug-ins, simhost and the Windows runtime tests, run under Wine. The console
+# joins only where a Windows Qt 5 is found (TOLVO_WINDOWS_CONSOLE).
+
+add_compile_options(-Wall -Wextra)
+# Vista and later for inet_pton and friends; the lean Windows headers without
+# the user-interface macros (CreateWindow, DrawText) that collide with names of ours.
+add_compile_definitions(_WIN32_WINNT=0x0601 WIN32_LEAN_AND_MEAN NOMINMAX NOUSER)
+# MinGW's spellings of what POSIX code relies on: M_PI, localtime_r.
+add_compile_definitions(_USE_MATH_DEFINES _POSIX_THREAD_SAFE_FUNCTIONS)
+# A plug-in DLL imports system DLLs only: the C and C++ runtimes and the
+# thread library go in statically.
+add_link_options(-static -static-libgcc -static-libstdc++)
+set(CMAKE_THREAD_PREFER_PTHREAD ON)
+find_package(Threads REQUIRED)
+
+# The frame codec and the control-datagram layout: plain C++ shared with the console.
+include(${PROJECT_SOURCE_DIR}/console/link/protocol.cmake)
+add_library(tolvo_control_wire INTERFACE)
+target_include_directories(tolvo_control_wire INTERFACE ${PROJECT_SOURCE_DIR}/netshell/udp)
+
+# Debian ships the OBJ reader and the image loader as headers for the build
+# machine; their single-header implementations are compiled here for Windows.
+set(TOLVO_WIN_HEADERS ${CMAKE_BINARY_DIR}/debian-headers)
+configure_file(/usr/include/tiny_obj_loader.h ${TOLVO_WIN_HEADERS}/tiny_obj_loader.h COPYONLY)
+configure_file(/usr/include/stb/stb_image.h ${TOLVO_WIN_HEADERS}/stb/stb_image.h COPYONLY)
+file(WRITE ${TOLVO_WIN_HEADERS}/tiny_obj_loader.cpp "#define TINYOBJLOADER_IMPLEMENTATION\n#include <tiny_obj_loader.h>\n")
+add_library(tolvo_tinyobjloader STATIC ${TOLVO_WIN_HEADERS}/tiny_obj_loader.cpp)
+target_include_directories(tolvo_tinyobjloader SYSTEM PUBLIC ${TOLVO_WIN_HEADERS})
+add_library(tinyobjloader::tinyobjloader ALIAS tolvo_tinyobjloader)
+add_library(tolvo_stb INTERFACE)
+target_include_directories(tolvo_stb SYSTEM INTERFACE ${TOLVO_WIN_HEADERS})
+
+add_subdirectory(plugins)
+
+# GoogleTest from Debian's source package, built for Windows.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+if(NOT TARGET GTest::gtest)
+  add_library(GTest::gtest ALIAS gtest)
+  add_library(GTest::gtest_main ALIAS gtest_main)
+endif()
+enable_testing()
+add_subdirectory(tests/windows)
