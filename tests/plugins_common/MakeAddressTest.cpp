@@ -1,8 +1,8 @@
 #include "MakeAddress.h"
+#include "SocketApi.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <string>
 
 namespace {
