@@ -2,6 +2,7 @@
 # plug-ins, simhost and the Windows runtime tests, run under Wine. The console
 # joins only where a Windows Qt 5 is found (TOLVO_WINDOWS_CONSOLE).
 
+enable_language(RC)
 add_compile_options(-Wall -Wextra)
 # Vista and later for inet_pton and friends; the lean Windows headers without
 # the user-interface macros (CreateWindow, DrawText) that collide with names of ours.
@@ -14,10 +15,23 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 set(CMAKE_THREAD_PREFER_PTHREAD ON)
 find_package(Threads REQUIRED)
 
-# The frame codec and the control-datagram layout: plain C++ shared with the console.
-include(${PROJECT_SOURCE_DIR}/console/link/protocol.cmake)
-add_library(tolvo_control_wire INTERFACE)
-target_include_directories(tolvo_control_wire INTERFACE ${PROJECT_SOURCE_DIR}/netshell/udp)
+# The console needs a Windows build of Qt 5.15 (give its prefix in
+# CMAKE_PREFIX_PATH); Debian has none, so by default only its icon resources
+# are compiled, which checks them.
+option(TOLVO_WINDOWS_CONSOLE "Build the console for Windows (needs a Windows Qt 5.15)" OFF)
+if(TOLVO_WINDOWS_CONSOLE)
+  find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network SerialPort LinguistTools)
+  add_subdirectory(console)
+  add_subdirectory(netshell)
+else()
+  message(STATUS "Console not built for Windows (TOLVO_WINDOWS_CONSOLE is off: no Windows Qt)")
+  add_library(tolvo_console_icons OBJECT
+    console/resources/windows/TolvoConsole.rc console/resources/windows/TolvoConsoleFlight.rc)
+  # The frame codec and the control-datagram layout: plain C++ shared with the console.
+  include(${PROJECT_SOURCE_DIR}/console/link/protocol.cmake)
+  add_library(tolvo_control_wire INTERFACE)
+  target_include_directories(tolvo_control_wire INTERFACE ${PROJECT_SOURCE_DIR}/netshell/udp)
+endif()
 
 # Debian ships the OBJ reader and the image loader as headers for the build
 # machine; their single-header implementations are compiled here for Windows.
@@ -32,6 +46,12 @@ add_library(tolvo_stb INTERFACE)
 target_include_directories(tolvo_stb SYSTEM INTERFACE ${TOLVO_WIN_HEADERS})
 
 add_subdirectory(plugins)
+# Exactly the five entry points leave each plug-in DLL.
+foreach(plugin VK_Flight VK_Gimbal VK_Target)
+  if(TARGET ${plugin})
+    target_sources(${plugin} PRIVATE ${PROJECT_SOURCE_DIR}/plugins/common/PluginExports.def)
+  endif()
+endforeach()
 
 # GoogleTest from Debian's source package, built for Windows.
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
