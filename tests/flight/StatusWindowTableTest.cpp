@@ -2,10 +2,20 @@
 // modes, and what the plug-in draws in simhost.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <simhost/SimHost.h>
+
+#include "CommandFrames.h"
+#include "LinkKeyFile.h"
 #include "StatusDisplay.h"
+#include "TempFolder.h"
+#include "UdpPeer.h"
 
 using namespace vkflight;
 
@@ -67,5 +77,76 @@ TEST(StatusWindowTable, ColourThroughIdleDataAndBlinkDraws) {
         EXPECT_EQ(c.b, s.colour.b) << s.what << " (design " << run.designMode << ", draw " << i << ")";
       }
     }
+  }
+}
+
+TEST(StatusWindowTable, DrawnInTheSimulator) {
+  struct Case {
+    const char* what;
+    int width, height;
+    const char* config;  // VaskelSimu.cfg after the destination lines
+    std::string text;
+    Rgb idle, data;
+  } cases[] = {
+      {"1600 x 900, loaded multirotor", 1600, 900, "IsDesignMode=0\n",
+       "Vaskel SimuShell [1.6.0] [??][Aft:MR] FCS link [100.0 fps]", kWhite, kData},
+      {"1280 x 1024, design mode type 2", 1280, 1024, "IsDesignMode=73\nType=2\n",
+       "Vaskel SimuShell [1.6.0] [MR][Aft:MR] FCS link [100.0 fps]", kIdleDesign, kDataDesign},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder temp("vkflight-window");
+    ASSERT_TRUE(temp.created());
+    const std::string folder = temp.path(), aircraft = folder + "/Aircraft";
+    ::mkdir(aircraft.c_str(), 0755);
+    std::ofstream(aircraft + "/VaskelType.txt") << "2\n";
+    UdpPeer console(0);
+    ASSERT_TRUE(console.Bound());
+    std::ofstream(folder + "/VaskelSimu.cfg")
+        << "FcsIP=127.0.0.1\nFcsPort=" << console.Port() << "\n" << c.config;
+    std::string error;
+    LinkKeys keys;
+    ASSERT_TRUE(LinkKeyFile::writeRandom(folder + "/" + LinkKeyFile::kFileName, error)) << error;
+    ASSERT_TRUE(LinkKeyFile::load(folder + "/" + LinkKeyFile::kFileName, keys, error)) << error;
+
+    simhost::SimHost host;
+    host.SetSimulatorFolder(folder);
+    host.SetAircraftFolder(aircraft);
+    host.SetScreenSize(c.width, c.height);
+    host.SetRendering(false);
+    host.SetFrameTime(0.01);
+    host.AddPlugin(VK_FLIGHT_PLUGIN);
+    ASSERT_TRUE(host.Start()) << host.LastError();
+
+    // Created 520 wide; every draw sets it to 560 wide over the same box.
+    const int mid = c.width / 2;
+    ASSERT_EQ(host.Windows().size(), 1u);
+    simhost::WindowView w = host.Windows()[0];
+    EXPECT_EQ((std::vector<int>{w.left, w.top, w.right, w.bottom}),
+              (std::vector<int>{mid - 260, c.height - 20, mid + 260, c.height - 50}));
+    EXPECT_TRUE(w.visible);
+    host.Step(12);  // more than 10 idle draws
+    w = host.Windows()[0];
+    EXPECT_EQ((std::vector<int>{w.left, w.top, w.right, w.bottom}),
+              (std::vector<int>{mid - 280, c.height - 20, mid + 280, c.height - 50}));
+    EXPECT_EQ(host.TranslucentBoxesDrawn(), 1);
+    std::vector<simhost::TextLine> lines = host.WindowTexts();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, c.text);
+    // Centred on 6 pixels a character.
+    EXPECT_EQ(lines[0].x, mid - int(c.text.size()) * 3);
+    EXPECT_EQ(lines[0].y, c.height - 40);
+    EXPECT_EQ((std::vector<float>(lines[0].rgb, lines[0].rgb + 3)), (std::vector<float>{c.idle.r, c.idle.g, c.idle.b}));
+
+    // A command block turns the text to the data colour at the next draw.
+    Aes128 aes(keys.command);
+    console.SendTo(56000, commandFrame(aes, CommandBlock(2).motor(1, 1500)));
+    for (int i = 0; i < 2000 && host.WindowTexts()[0].rgb[0] == c.idle.r; ++i) {
+      usleep(1000);
+      host.Step(1);
+    }
+    lines = host.WindowTexts();
+    EXPECT_EQ((std::vector<float>(lines[0].rgb, lines[0].rgb + 3)), (std::vector<float>{c.data.r, c.data.g, c.data.b}));
+    host.Stop();
   }
 }
