@@ -1,9 +1,10 @@
 #include "SdkBinder.h"
 
+#include "SdkLookup.h"
 #include "SdkNames.h"
 
+#include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 
 namespace {
 SdkBinder g_binder;
@@ -15,29 +16,32 @@ void SdkBinder::UnbindAll()
         entry = nullptr;
 }
 
+int SdkBinder::BoundCount() const
+{
+    int bound = 0;
+    for (void* entry : m_entries)
+        bound += entry ? 1 : 0;
+    return bound;
+}
+
 int SdkBinder::Bind()
 {
     UnbindAll();
-    void* libraries[SdkNames::kLibraryCount] = {};
     char name[SdkNames::kMaxName];
-    for (int i = 0; i < SdkNames::kLibraryCount; ++i) {
-        if (SdkNames::LibraryName(i, name))
-            libraries[i] = dlopen(name, RTLD_NOW | RTLD_GLOBAL);
-        std::memset(name, 0, sizeof name);
-    }
-    int bound = 0;
     for (int role = 0; role < kSdkRoleCount; ++role) {
-        const int library = SdkNames::EntryName(static_cast<SdkRole>(role), name);
-        if (library >= 0 && libraries[library])
-            m_entries[role] = dlsym(libraries[library], name);
+        if (SdkNames::EntryName(static_cast<SdkRole>(role), name))
+            m_entries[role] = SdkLookupSymbol(name);
         std::memset(name, 0, sizeof name);
-        if (m_entries[role])
-            ++bound;
     }
-    // The handles stay open for the plug-in's life: the addresses point into them.
-    return bound;
+    return BoundCount();
 }
 
 SdkBinder& Binder() { return g_binder; }
 
 int BindSdk() { return Binder().Bind(); }
+
+void ReportNoSdk(const char* plugin)
+{
+    std::printf("%s: the simulator's SDK functions were not found in this process; not starting\n", plugin);
+    std::fflush(stdout);
+}

@@ -2,29 +2,32 @@
 #include <new>
 
 #include "FlightPlugin.h"
+#include "xplm/EntryPoints.h"
 
 namespace {
 vkflight::FlightPlugin* g_plugin = nullptr;
 }
 
-extern "C" {
-
-__attribute__((visibility("default"))) int XPluginStart(char* name, char* signature, char* description) {
+PLUGIN_API int XPluginStart(char* outName, char* outSig, char* outDesc) {
   delete g_plugin;
   g_plugin = new (std::nothrow) vkflight::FlightPlugin;
-  return g_plugin ? g_plugin->Start(name, signature, description) : 0;
+  if (g_plugin && g_plugin->Start(outName, outSig, outDesc)) return 1;
+  delete g_plugin;
+  g_plugin = nullptr;
+  return 0;
 }
 
-__attribute__((visibility("default"))) void XPluginStop() {
+PLUGIN_API void XPluginStop(void) {
   if (!g_plugin) return;
   g_plugin->Stop();
   delete g_plugin;
   g_plugin = nullptr;
 }
 
-__attribute__((visibility("default"))) int XPluginEnable() { return 1; }
+PLUGIN_API int XPluginEnable(void) { return 1; }
 
-__attribute__((visibility("default"))) void XPluginDisable() {}
-
-__attribute__((visibility("default"))) void XPluginReceiveMessage(int, int, void*) {}
+PLUGIN_API void XPluginDisable(void) {
+  if (g_plugin) g_plugin->Disable();
 }
+
+PLUGIN_API void XPluginReceiveMessage(XPLMPluginID, int, void*) {}

@@ -44,8 +44,15 @@ int TargetPlugin::Start(char* name, char* signature, char* description) {
     CopyText(signature, kSignature);
     CopyText(description, kDescription);
 
-    BindSdk();
-    SdkRegisterDrawCallback(&TargetPlugin::DrawCallback, kDrawPhase, kDrawAfter, this);
+    if (BindSdk() == 0) {
+        ReportNoSdk("VK_Target");
+        return 0;
+    }
+    int simulatorVersion = 0, sdkVersion = 0;
+    XPLMHostApplicationID host = xplm_Host_Unknown;
+    SdkGetVersions(&simulatorVersion, &sdkVersion, &host);
+    phase_ = DrawPhaseFor(simulatorVersion);
+    registered_ = SdkRegisterDrawCallback(&TargetPlugin::DrawCallback, phase_, kDrawAfter, this) != 0;
 
     static const char* const kAxes[3] = {"_x", "_y", "_z"};
     for (int i = 0; i < 3; ++i) {
@@ -76,13 +83,14 @@ int TargetPlugin::Start(char* name, char* signature, char* description) {
 }
 
 void TargetPlugin::Stop() {
-    SdkUnregisterDrawCallback(&TargetPlugin::DrawCallback, kDrawPhase, kDrawAfter, this);
+    if (registered_) SdkUnregisterDrawCallback(&TargetPlugin::DrawCallback, phase_, kDrawAfter, this);
+    registered_ = false;
     if (endpoint_) endpoint_->Stop();
     endpoint_.reset();
     g_running.store(nullptr);
 }
 
-int TargetPlugin::DrawCallback(int, int, void* ref) {
+int TargetPlugin::DrawCallback(XPLMDrawingPhase, int, void* ref) {
     try {
         return static_cast<TargetPlugin*>(ref)->Draw();
     } catch (...) {

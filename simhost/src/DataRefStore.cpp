@@ -3,44 +3,20 @@
 #include <cmath>
 
 namespace simhost {
+namespace N = DataRefNames;
 
-double DataRef::Scalar() const
+void DataRef::SetScalar(double value) { SetEntry(0, value); }
+
+double DataRef::Entry(int index) const
 {
-    if (kind == DataRefNames::Kind::FloatArray)
-        return array.empty() ? 0.0 : array[0];
-    return scalar;
+    return index >= 0 && index < Size() ? values[index] : 0.0;
 }
 
-void DataRef::SetScalar(double value)
+void DataRef::SetEntry(int index, double value)
 {
-    if (kind == DataRefNames::Kind::FloatArray) {
-        if (!array.empty())
-            array[0] = static_cast<float>(value);
+    if (index < 0 || index >= Size())
         return;
-    }
-    scalar = kind == DataRefNames::Kind::Int ? std::trunc(value) : value;
-}
-
-int DataRef::GetArray(float* out, int offset, int count) const
-{
-    const int size = static_cast<int>(array.size());
-    if (!out)
-        return size;
-    if (offset < 0 || count <= 0 || offset >= size)
-        return 0;
-    const int copied = count < size - offset ? count : size - offset;
-    for (int i = 0; i < copied; ++i)
-        out[i] = array[offset + i];
-    return copied;
-}
-
-void DataRef::SetArray(const float* values, int offset, int count)
-{
-    if (!values || offset < 0 || count <= 0)
-        return;
-    const int size = static_cast<int>(array.size());
-    for (int i = 0; i < count && offset + i < size; ++i)
-        array[offset + i] = values[i];
+    values[index] = IsIntegral() ? std::trunc(value) : value;
 }
 
 DataRefStore::DataRefStore() { Reset(); }
@@ -48,18 +24,31 @@ DataRefStore::DataRefStore() { Reset(); }
 void DataRefStore::Reset()
 {
     m_refs.clear();
-    for (const DataRefNames::Definition& d : DataRefNames::kAll) {
+    for (const N::Definition& d : N::kAll) {
         auto ref = std::make_unique<DataRef>();
         ref->name = d.name;
-        ref->kind = d.kind;
+        ref->types = d.types;
+        ref->writable = d.writable;
         ref->published = true;
-        if (d.kind == DataRefNames::Kind::FloatArray)
-            ref->array.assign(d.size, 0.0f);
+        ref->engineSized = d.size == N::kEngineArray;
+        ref->values.assign(ref->engineSized ? m_engineSlots : d.size, 0.0);
         m_refs[d.name] = std::move(ref);
     }
-    SetEntry(DataRefNames::kQuaternion, 0, 1.0f);
-    for (int i = 0; i < 8; ++i)
-        SetEntry(DataRefNames::kEngineRunning, i, 1.0f);
+    SetEntry(N::kQuaternion, 0, 1.0f);
+    for (int i = 0; i < m_engineSlots; ++i) {
+        SetEntry(N::kEngineRunning, i, 1.0f);
+        SetEntry(N::kMixture, i, 1.0f);
+    }
+}
+
+void DataRefStore::SetEngineSlots(int slots)
+{
+    if (slots <= 0)
+        return;
+    m_engineSlots = slots;
+    for (auto& entry : m_refs)
+        if (entry.second->engineSized)
+            entry.second->values.resize(slots, 0.0);
 }
 
 DataRef* DataRefStore::Find(const std::string& name, bool create)
@@ -71,7 +60,8 @@ DataRef* DataRefStore::Find(const std::string& name, bool create)
         return nullptr;
     auto ref = std::make_unique<DataRef>();
     ref->name = name;
-    ref->array.assign(kCreatedArraySize, 0.0f);
+    ref->types = xplmType_Int | xplmType_Float | xplmType_Double | xplmType_FloatArray | xplmType_IntArray;
+    ref->values.assign(kCreatedArraySize, 0.0);
     DataRef* raw = ref.get();
     m_refs[name] = std::move(ref);
     return raw;
@@ -92,15 +82,13 @@ void DataRefStore::SetScalar(const char* name, double value)
 float DataRefStore::Entry(const char* name, int index) const
 {
     auto it = m_refs.find(name);
-    if (it == m_refs.end() || index < 0 || index >= static_cast<int>(it->second->array.size()))
-        return 0.0f;
-    return it->second->array[index];
+    return it == m_refs.end() ? 0.0f : static_cast<float>(it->second->Entry(index));
 }
 
 void DataRefStore::SetEntry(const char* name, int index, float value)
 {
     if (DataRef* ref = Find(name, false))
-        ref->SetArray(&value, index, 1);
+        ref->SetEntry(index, value);
 }
 
 std::vector<std::string> DataRefStore::Names() const

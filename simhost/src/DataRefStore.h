@@ -8,22 +8,27 @@
 
 namespace simhost {
 
-// One named value. Scalars are held as double and read as any numeric type;
-// arrays hold floats. References created on demand carry both.
+// One named value with the types the simulator gives it. values holds the
+// scalar in entry 0 or the array's entries. The SDK functions check types and
+// writability (DataAccessExports.cpp); the host and tests read and write
+// directly, as the simulator itself does.
 struct DataRef {
     std::string name;
-    DataRefNames::Kind kind = DataRefNames::Kind::Double;
+    int types = 0;  // XPLMDataTypeID bits
+    bool writable = true;
     bool published = false;
-    double scalar = 0.0;
-    std::vector<float> array;
+    bool engineSized = false;
+    std::vector<double> values = std::vector<double>(1, 0.0);
 
-    // As one number: an array reads and writes its first entry; an integer
-    // reference keeps the whole part only.
-    double Scalar() const;
+    bool IsArray() const { return (types & (xplmType_FloatArray | xplmType_IntArray)) != 0; }
+    bool IsIntegral() const { return (types & (xplmType_Int | xplmType_IntArray)) != 0 && !(types & xplmType_Float); }
+    int Size() const { return static_cast<int>(values.size()); }
+
+    // Entry 0; an integer reference keeps the whole part only.
+    double Scalar() const { return values[0]; }
     void SetScalar(double value);
-
-    int GetArray(float* out, int offset, int count) const;
-    void SetArray(const float* values, int offset, int count);
+    double Entry(int index) const;
+    void SetEntry(int index, double value);
 };
 
 // The host's data references by name. Handles (DataRef pointers) stay valid
@@ -36,8 +41,11 @@ public:
 
     // Back to the published references with their initial values; forgets created ones.
     void Reset();
+    // Entries of every per-engine array (keeps the values that still fit).
+    void SetEngineSlots(int slots);
+    int EngineSlots() const { return m_engineSlots; }
 
-    // The reference of that name; creates a plain store when create is set.
+    // The reference of that name; creates a plain store of every type when create is set.
     DataRef* Find(const std::string& name, bool create);
 
     double Scalar(const char* name) const;
@@ -49,6 +57,7 @@ public:
 
 private:
     std::map<std::string, std::unique_ptr<DataRef>> m_refs;
+    int m_engineSlots = DataRefNames::kEngineSlotsBefore12;
 };
 
 } // namespace simhost

@@ -1,5 +1,6 @@
 #include "HostCommandLine.h"
 
+#include "simhost/DataRefNames.h"
 #include "simhost/SimHost.h"
 
 #include <cstdio>
@@ -27,6 +28,7 @@ const char* kUsage =
     "  --store               the aircraft only stores commands (default: the multirotor flies)\n"
     "  --screen WxH          screen size (default 1024x768)\n"
     "  --no-render           run draw callbacks without drawing the scene\n"
+    "  --lenient             create unknown data references on look-up (default: not found)\n"
     "  --place X,Y,Z         put the aircraft at rest at local X,Y,Z metres\n"
     "  --set NAME=VALUE      write a data reference before the first frame (repeatable)\n"
     "  --rotors W            set every rotor speed to W rad/s (\"hover\" = the hover speed)\n"
@@ -99,6 +101,8 @@ int HostCommandLine::Run(int argc, char** argv)
             host.SetAircraftKind(simhost::AircraftKind::CommandStore);
         } else if (arg == "--no-render") {
             host.SetRendering(false);
+        } else if (arg == "--lenient") {
+            host.SetLenientDataRefs(true);
         } else if (!TakesValue(arg)) {
             std::fprintf(stderr, "simhost: unknown option %s (see --help)\n", arg.c_str());
             return 2;
@@ -193,7 +197,7 @@ int HostCommandLine::Run(int argc, char** argv)
             std::fprintf(stderr, "simhost: bad --rotors %s\n", rotors.c_str());
             return 2;
         }
-        host.SetArray("tolvo/rotor/speed_rad", std::vector<float>(8, static_cast<float>(w)));
+        host.SetArray(simhost::DataRefNames::kRotorSpeed, std::vector<float>(8, static_cast<float>(w)));
     }
 
     if (!host.Start()) {

@@ -16,17 +16,19 @@ void HostCore::Reset()
 {
     simulatorVersion = 11000;
     sdkVersion = 301;
-    hostId = kVkHostSimulator;
+    hostId = xplm_Host_XPlane;
     screenWidth = 1024;
     screenHeight = 768;
     frameTime = 0.02;
     rendering = true;
-    createUnknownDataRefs = true;
+    createUnknownDataRefs = false;
     aircraftFolder.clear();
+    systemFolder.clear();
     fixedView = false;
     fixedPose = CameraPose();
     geodesy.SetReference(30.0, 120.0, 0.0);
     model.SetKind(FlightModel::Kind::Multirotor);
+    refs.SetEngineSlots(DataRefNames::kEngineSlotsBefore12);
     refs.Reset();
     m_elapsed = 0;
     m_frames = 0;
@@ -37,10 +39,14 @@ void HostCore::Reset()
     m_camera = CameraControl();
     m_pose = CameraPose();
     m_buttonPresses.clear();
+    m_commands.clear();
+    m_commandsRun.clear();
+    m_lastLoopsTime = 0;
     m_texts.clear();
     m_boxes.clear();
     m_graphics = GraphicsStateView();
     m_createdRefs.clear();
+    m_missedRefs.clear();
 }
 
 void HostCore::RunFrame()
@@ -49,12 +55,40 @@ void HostCore::RunFrame()
         model.Initialise(refs, geodesy);
     m_elapsed += frameTime;
     ++m_frames;
+    ApplyUserControls();
     model.Step(refs, geodesy, frameTime);
     refs.SetScalar(N::kScreenWidth, screenWidth);
     refs.SetScalar(N::kScreenHeight, screenHeight);
+    refs.SetScalar(N::kRunningTime, m_elapsed);
     RunFlightLoops();
     RunCamera();
     Draw();
+}
+
+void HostCore::SetSimulatorVersion(int version)
+{
+    simulatorVersion = version;
+    refs.SetEngineSlots(version >= N::kVersion12 ? N::kEngineSlotsFrom12 : N::kEngineSlotsBefore12);
+}
+
+// Without its override switch a value the simulator computes is rewritten
+// from the user's controls every frame, so a plug-in's write does not stick.
+void HostCore::ApplyUserControls()
+{
+    for (const N::Overridden& o : N::kOverridden) {
+        if (refs.Scalar(o.overrideA) != 0 || (o.overrideB && refs.Scalar(o.overrideB) != 0))
+            continue;
+        DataRef* target = refs.Find(o.target, false);
+        const DataRef* source = o.source ? refs.Find(o.source, false) : nullptr;
+        if (!target)
+            continue;
+        for (int i = 0; i < target->Size(); ++i)
+            target->SetEntry(i, source ? source->Entry(i) : o.constant);
+    }
+    // An engine runs while its mixture is above cut-off.
+    if (DataRef* running = refs.Find(N::kEngineRunning, false))
+        for (int i = 0; i < running->Size(); ++i)
+            running->SetEntry(i, refs.Entry(N::kMixture, i) > 0.0f ? 1 : 0);
 }
 
 void HostCore::Schedule(FlightLoop& loop, float interval)
@@ -75,12 +109,14 @@ void HostCore::RunFlightLoops()
         if (!due)
             continue;
         const float since = static_cast<float>(m_elapsed - loop.lastCall);
+        const float sinceLoops = static_cast<float>(m_elapsed - m_lastLoopsTime);
         loop.lastCall = m_elapsed;
-        const float next = loop.fn(since, ++loop.counter, loop.ref);
+        const float next = loop.fn(since, sinceLoops, ++loop.counter, loop.ref);
         if (loop.alive)
             Schedule(loop, next);
     }
     m_loops.remove_if([](const FlightLoop& l) { return !l.alive; });
+    m_lastLoopsTime = m_elapsed;
 }
 
 void HostCore::RunCamera()
@@ -100,7 +136,7 @@ void HostCore::RunCamera()
         m_pose.zoom = 1;
         return;
     }
-    VkCameraPosition position{m_pose.x, m_pose.y, m_pose.z, m_pose.pitch, m_pose.heading, m_pose.roll, m_pose.zoom};
+    XPLMCameraPosition_t position{m_pose.x, m_pose.y, m_pose.z, m_pose.pitch, m_pose.heading, m_pose.roll, m_pose.zoom};
     const CameraControl control = m_camera;
     const int keep = control.fn(&position, 0, control.ref);
     m_pose = CameraPose{position.x, position.y, position.z, position.pitch, position.heading, position.roll,
@@ -116,24 +152,24 @@ void HostCore::Draw()
     OffscreenRenderer& gl = OffscreenRenderer::Instance();
     const bool haveGl = gl.Prepare(screenWidth, screenHeight);
 
-    std::set<int> phases{kVkPhaseTerrain, kVkPhaseWindows};
+    std::set<int> phases{xplm_Phase_Terrain, xplm_Phase_Window};
     for (const DrawCallback& d : m_draws)
-        if (d.alive)
+        if (d.alive && (LegacyPhasesRun() || d.phase > xplm_Phase_LastScene))
             phases.insert(d.phase);
 
     m_in2d = false;
     if (haveGl)
         gl.Begin3d(m_pose);
     for (int phase : phases) {
-        if (phase >= kVkPhaseFirst2d && !m_in2d) {
+        if (phase >= xplm_Phase_FirstCockpit && !m_in2d) {
             m_in2d = true;
             if (haveGl)
                 gl.Begin2d();
         }
         RunDrawPhase(phase, 1);
-        if (haveGl && phase == kVkPhaseTerrain && rendering)
+        if (haveGl && phase == xplm_Phase_Terrain && rendering)
             gl.DrawGround();
-        if (phase == kVkPhaseWindows) {
+        if (phase == xplm_Phase_Window) {
             for (HostWindow& w : m_windows)
                 if (w.alive && w.visible && w.draw)
                     w.draw(&w, w.ref);
@@ -146,12 +182,14 @@ void HostCore::Draw()
 
 void HostCore::RunDrawPhase(int phase, int before)
 {
+    if (phase <= xplm_Phase_LastScene && !LegacyPhasesRun())
+        return;
     for (DrawCallback& d : m_draws)
         if (d.alive && d.phase == phase && d.before == before)
             d.fn(phase, before, d.ref);
 }
 
-void HostCore::AddFlightLoop(VkFlightLoopFn fn, float interval, void* ref)
+void HostCore::AddFlightLoop(XPLMFlightLoop_f fn, float interval, void* ref)
 {
     if (!fn)
         return;
@@ -165,7 +203,7 @@ void HostCore::AddFlightLoop(VkFlightLoopFn fn, float interval, void* ref)
     m_loops.push_back(loop);
 }
 
-void HostCore::RemoveFlightLoop(VkFlightLoopFn fn, void* ref)
+void HostCore::RemoveFlightLoop(XPLMFlightLoop_f fn, void* ref)
 {
     for (FlightLoop& loop : m_loops)
         if (loop.fn == fn && loop.ref == ref)
@@ -182,18 +220,20 @@ DataRef* HostCore::LookupDataRef(const char* name)
         if (found)
             m_createdRefs.push_back(name);
     }
+    if (!found)
+        m_missedRefs.push_back(name);
     return found;
 }
 
-VkHotKeyId HostCore::AddHotKey(int virtualKey, int flags, const char* description, VkHotKeyFn fn, void* ref)
+XPLMHotKeyID HostCore::AddHotKey(int virtualKey, int flags, const char* description, XPLMHotKey_f fn, void* ref)
 {
     if (!fn)
         return nullptr;
-    m_hotKeys.push_back(HotKey{virtualKey, flags, description ? description : "", fn, ref, true});
+    m_hotKeys.push_back(HotKey{virtualKey & 0xFF, flags, description ? description : "", fn, ref, true});
     return &m_hotKeys.back();
 }
 
-void HostCore::RemoveHotKey(VkHotKeyId id)
+void HostCore::RemoveHotKey(XPLMHotKeyID id)
 {
     for (HotKey& key : m_hotKeys)
         if (&key == id)
@@ -204,7 +244,32 @@ void HostCore::ButtonPress(int button) { m_buttonPresses.push_back(button); }
 
 void HostCore::ButtonRelease(int) {}
 
-void HostCore::TakeCamera(int mode, VkCameraFn fn, void* ref)
+XPLMCommandRef HostCore::FindCommand(const char* name)
+{
+    // The view commands the kit may use; other names are unknown, as in a simulator without them.
+    static const char* const kKnown[] = {"sim/view/free_camera", "sim/view/chase", "sim/view/circle",
+                                         "sim/view/forward_with_nothing"};
+    if (!name)
+        return nullptr;
+    for (std::string& command : m_commands)
+        if (command == name)
+            return &command;
+    for (const char* known : kKnown)
+        if (std::string(known) == name) {
+            m_commands.push_back(name);
+            return &m_commands.back();
+        }
+    return nullptr;
+}
+
+void HostCore::CommandOnce(XPLMCommandRef command)
+{
+    for (const std::string& c : m_commands)
+        if (&c == command)
+            m_commandsRun.push_back(c);
+}
+
+void HostCore::TakeCamera(int mode, XPLMCameraControl_f fn, void* ref)
 {
     if (!fn)
         return;
@@ -215,7 +280,7 @@ void HostCore::TakeCamera(int mode, VkCameraFn fn, void* ref)
 
 void HostCore::ReleaseCamera() { m_camera = CameraControl(); }
 
-int HostCore::AddDrawCallback(VkDrawFn fn, int phase, int before, void* ref)
+int HostCore::AddDrawCallback(XPLMDrawCallback_f fn, int phase, int before, void* ref)
 {
     if (!fn)
         return 0;
@@ -223,7 +288,7 @@ int HostCore::AddDrawCallback(VkDrawFn fn, int phase, int before, void* ref)
     return 1;
 }
 
-int HostCore::RemoveDrawCallback(VkDrawFn fn, int phase, int before, void* ref)
+int HostCore::RemoveDrawCallback(XPLMDrawCallback_f fn, int phase, int before, void* ref)
 {
     for (DrawCallback& d : m_draws)
         if (d.alive && d.fn == fn && d.phase == phase && d.before == (before ? 1 : 0) && d.ref == ref) {
@@ -244,8 +309,8 @@ void HostCore::SetGraphicsState(int fog, int textureUnits, int lighting, int alp
         gl.ApplyGraphicsState(fog, textureUnits, lighting, alphaTesting, alphaBlending, depthTesting, depthWriting);
 }
 
-VkWindowId HostCore::CreateWindow(int left, int top, int right, int bottom, int visible, VkWindowDrawFn draw,
-                                  VkWindowKeyFn key, VkWindowMouseFn mouse, void* ref)
+XPLMWindowID HostCore::CreateWindow(int left, int top, int right, int bottom, int visible, XPLMDrawWindow_f draw,
+                                    XPLMHandleKey_f key, XPLMHandleMouseClick_f mouse, void* ref)
 {
     HostWindow w;
     w.left = left, w.top = top, w.right = right, w.bottom = bottom;
@@ -255,14 +320,14 @@ VkWindowId HostCore::CreateWindow(int left, int top, int right, int bottom, int 
     return &m_windows.back();
 }
 
-void HostCore::DestroyWindow(VkWindowId id)
+void HostCore::DestroyWindow(XPLMWindowID id)
 {
     for (HostWindow& w : m_windows)
         if (&w == id)
             w.alive = false;
 }
 
-void HostCore::SetWindowGeometry(VkWindowId id, int left, int top, int right, int bottom)
+void HostCore::SetWindowGeometry(XPLMWindowID id, int left, int top, int right, int bottom)
 {
     for (HostWindow& w : m_windows)
         if (&w == id && w.alive) {
@@ -298,7 +363,7 @@ int HostCore::PressHotKey(int virtualKey, int flags)
     // Copy: a handler may register or remove hot keys.
     std::vector<HotKey> keys(m_hotKeys.begin(), m_hotKeys.end());
     for (const HotKey& key : keys)
-        if (key.alive && key.virtualKey == virtualKey && key.flags == flags) {
+        if (key.alive && key.virtualKey == (virtualKey & 0xFF) && key.flags == flags) {
             key.fn(key.ref);
             ++called;
         }
@@ -312,8 +377,8 @@ void HostCore::ChangeView()
         return;
     const CameraControl control = m_camera;
     m_camera = CameraControl();
-    VkCameraPosition position{m_pose.x, m_pose.y, m_pose.z, m_pose.pitch, m_pose.heading, m_pose.roll, m_pose.zoom};
-    control.fn(&position, 1, control.ref);
+    // Losing control: one call with a null position.
+    control.fn(nullptr, 1, control.ref);
 }
 
 int HostCore::ClickWindow(int x, int y)

@@ -3,7 +3,7 @@
 #include "FlightModel.h"
 #include "Geodesy.h"
 #include "OffscreenRenderer.h"
-#include "SdkTypes.h"
+#include "xplm/Xplm.h"
 #include "simhost/HostViews.h"
 
 #include <list>
@@ -19,9 +19,9 @@ struct DrawnBox {
 struct HostWindow {
     int left = 0, top = 0, right = 0, bottom = 0;
     bool visible = false;
-    VkWindowDrawFn draw = nullptr;
-    VkWindowKeyFn key = nullptr;
-    VkWindowMouseFn mouse = nullptr;
+    XPLMDrawWindow_f draw = nullptr;
+    XPLMHandleKey_f key = nullptr;
+    XPLMHandleMouseClick_f mouse = nullptr;
     void* ref = nullptr;
     bool alive = true;
 };
@@ -38,13 +38,15 @@ public:
     // Settings (take effect from the next frame).
     int simulatorVersion = 11000;
     int sdkVersion = 301;
-    int hostId = kVkHostSimulator;
+    int hostId = xplm_Host_XPlane;
     int screenWidth = 1024;
     int screenHeight = 768;
     double frameTime = 0.02;
     bool rendering = true;
-    bool createUnknownDataRefs = true;
-    std::string aircraftFolder;
+    bool createUnknownDataRefs = false;
+    std::string aircraftFolder;  // ends in '/'
+    std::string systemFolder;    // ends in '/'
+
     // The simulator's own view when no plug-in controls the camera: on the
     // aircraft looking along its heading, or this fixed pose.
     bool fixedView = false;
@@ -58,24 +60,32 @@ public:
     double Elapsed() const { return m_elapsed; }
     long Frames() const { return m_frames; }
 
+    // Per-engine arrays have 16 entries from X-Plane 12 on, 8 before.
+    void SetSimulatorVersion(int version);
+    // The legacy 3-D drawing phases (0..30) run only before X-Plane 12.
+    bool LegacyPhasesRun() const { return simulatorVersion < DataRefNames::kVersion12; }
+
     // SDK operations.
-    void AddFlightLoop(VkFlightLoopFn fn, float interval, void* ref);
-    void RemoveFlightLoop(VkFlightLoopFn fn, void* ref);
+    void AddFlightLoop(XPLMFlightLoop_f fn, float interval, void* ref);
+    void RemoveFlightLoop(XPLMFlightLoop_f fn, void* ref);
     DataRef* LookupDataRef(const char* name);
-    VkHotKeyId AddHotKey(int virtualKey, int flags, const char* description, VkHotKeyFn fn, void* ref);
-    void RemoveHotKey(VkHotKeyId id);
+    XPLMHotKeyID AddHotKey(int virtualKey, int flags, const char* description, XPLMHotKey_f fn, void* ref);
+    void RemoveHotKey(XPLMHotKeyID id);
     void ButtonPress(int button);
     void ButtonRelease(int button);
-    void TakeCamera(int mode, VkCameraFn fn, void* ref);
+    XPLMCommandRef FindCommand(const char* name);
+    void CommandOnce(XPLMCommandRef command);
+    void TakeCamera(int mode, XPLMCameraControl_f fn, void* ref);
     void ReleaseCamera();
-    int AddDrawCallback(VkDrawFn fn, int phase, int before, void* ref);
-    int RemoveDrawCallback(VkDrawFn fn, int phase, int before, void* ref);
+    int CameraMode() const { return m_camera.mode; }
+    int AddDrawCallback(XPLMDrawCallback_f fn, int phase, int before, void* ref);
+    int RemoveDrawCallback(XPLMDrawCallback_f fn, int phase, int before, void* ref);
     void SetGraphicsState(int fog, int textureUnits, int lighting, int alphaTesting, int alphaBlending,
                           int depthTesting, int depthWriting);
-    VkWindowId CreateWindow(int left, int top, int right, int bottom, int visible, VkWindowDrawFn draw,
-                            VkWindowKeyFn key, VkWindowMouseFn mouse, void* ref);
-    void DestroyWindow(VkWindowId id);
-    void SetWindowGeometry(VkWindowId id, int left, int top, int right, int bottom);
+    XPLMWindowID CreateWindow(int left, int top, int right, int bottom, int visible, XPLMDrawWindow_f draw,
+                              XPLMHandleKey_f key, XPLMHandleMouseClick_f mouse, void* ref);
+    void DestroyWindow(XPLMWindowID id);
+    void SetWindowGeometry(XPLMWindowID id, int left, int top, int right, int bottom);
     void DrawTranslucentBox(int left, int top, int right, int bottom);
     void DrawText(const float* rgb, int x, int y, const char* text);
 
@@ -86,18 +96,20 @@ public:
     bool CameraControlled() const { return m_camera.fn != nullptr; }
     const CameraPose& Camera() const { return m_pose; }
     const std::vector<int>& ButtonPresses() const { return m_buttonPresses; }
+    const std::vector<std::string>& CommandsRun() const { return m_commandsRun; }
     const std::vector<TextLine>& Texts() const { return m_texts; }
     const std::vector<DrawnBox>& Boxes() const { return m_boxes; }
     const GraphicsStateView& LastGraphicsState() const { return m_graphics; }
     std::vector<HostWindow> Windows() const;
     std::vector<std::string> CreatedDataRefs() const { return m_createdRefs; }
+    std::vector<std::string> MissedDataRefs() const { return m_missedRefs; }
     std::vector<std::string> HotKeyDescriptions() const;
     int FlightLoopCount() const;
     int DrawCallbackCount() const;
 
 private:
     struct FlightLoop {
-        VkFlightLoopFn fn;
+        XPLMFlightLoop_f fn;
         void* ref;
         float interval;
         double due;        // seconds, or a frame number when interval < 0
@@ -109,12 +121,12 @@ private:
         int virtualKey;
         int flags;
         std::string description;
-        VkHotKeyFn fn;
+        XPLMHotKey_f fn;
         void* ref;
         bool alive;
     };
     struct DrawCallback {
-        VkDrawFn fn;
+        XPLMDrawCallback_f fn;
         int phase;
         int before;
         void* ref;
@@ -122,13 +134,14 @@ private:
     };
     struct CameraControl {
         int mode = 0;
-        VkCameraFn fn = nullptr;
+        XPLMCameraControl_f fn = nullptr;
         void* ref = nullptr;
     };
 
     HostCore() { Reset(); }
     void Schedule(FlightLoop& loop, float interval);
     void RunFlightLoops();
+    void ApplyUserControls();
     void RunCamera();
     void Draw();
     void RunDrawPhase(int phase, int before);
@@ -142,10 +155,14 @@ private:
     CameraControl m_camera;
     CameraPose m_pose;
     std::vector<int> m_buttonPresses;
+    std::list<std::string> m_commands;  // found commands; their addresses are the handles
+    std::vector<std::string> m_commandsRun;
+    double m_lastLoopsTime = 0;
     std::vector<TextLine> m_texts;
     std::vector<DrawnBox> m_boxes;
     GraphicsStateView m_graphics;
     std::vector<std::string> m_createdRefs;
+    std::vector<std::string> m_missedRefs;
     bool m_in2d = false;
 };
 

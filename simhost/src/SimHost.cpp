@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <dirent.h>
-#include <dlfcn.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
@@ -77,12 +76,6 @@ SimHost::SimHost() : d(new Impl)
     if (g_hostAlive)
         throw std::logic_error("simhost: only one SimHost may be alive at a time");
     g_hostAlive = true;
-    // The plug-ins' binder opens the SDK layer by library name; having both
-    // loaded here makes it find this process's copies (the linker may have
-    // dropped the view library, which the host itself never calls).
-    for (const char* library : {"libtolvosim_core.so", "libtolvosim_view.so"})
-        if (!dlopen(library, RTLD_NOW | RTLD_GLOBAL))
-            d->error = std::string("cannot load the SDK layer: ") + dlerror();
     d->core.Reset();
 }
 
@@ -97,7 +90,7 @@ void SimHost::SetSimulatorFolder(const std::string& folder) { d->simulatorFolder
 
 void SimHost::SetVersions(int simulatorVersion, int sdkVersion, int hostId)
 {
-    d->core.simulatorVersion = simulatorVersion;
+    d->core.SetSimulatorVersion(simulatorVersion);
     d->core.sdkVersion = sdkVersion;
     d->core.hostId = hostId;
 }
@@ -141,6 +134,8 @@ void SimHost::SetRendering(bool on) { d->core.rendering = on; }
 
 void SimHost::SetCreateUnknownDataRefs(bool on) { d->core.createUnknownDataRefs = on; }
 
+void SimHost::SetLenientDataRefs(bool on) { SetCreateUnknownDataRefs(on); }
+
 bool SimHost::AddPlugin(const std::string& path)
 {
     if (access(path.c_str(), R_OK) != 0) {
@@ -173,6 +168,7 @@ bool SimHost::Start()
     }
     d->started = true;
     d->nextFrame = std::chrono::steady_clock::now();
+    d->core.systemFolder = (d->simulatorFolder.empty() ? d->previousDirectory : d->simulatorFolder) + "/";
     // Plug-ins read engine count, screen size and position already while starting.
     d->core.model.Initialise(d->core.refs, d->core.geodesy);
     d->core.refs.SetScalar(N::kScreenWidth, d->core.screenWidth);
@@ -248,15 +244,25 @@ void SimHost::Set(const std::string& name, double value)
 std::vector<float> SimHost::GetArray(const std::string& name) const
 {
     const DataRef* ref = d->core.refs.Find(name, false);
-    return ref ? ref->array : std::vector<float>();
+    return ref ? std::vector<float>(ref->values.begin(), ref->values.end()) : std::vector<float>();
+}
+
+int SimHost::DataRefTypes(const std::string& name) const
+{
+    const DataRef* ref = d->core.refs.Find(name, false);
+    return ref ? ref->types : 0;
 }
 
 void SimHost::SetArray(const std::string& name, const std::vector<float>& values, int offset)
 {
-    d->core.refs.Find(name, true)->SetArray(values.data(), offset, static_cast<int>(values.size()));
+    DataRef* ref = d->core.refs.Find(name, true);
+    for (size_t i = 0; i < values.size(); ++i)
+        ref->SetEntry(offset + static_cast<int>(i), values[i]);
 }
 
 std::vector<std::string> SimHost::CreatedDataRefs() const { return d->core.CreatedDataRefs(); }
+
+std::vector<std::string> SimHost::MissedDataRefs() const { return d->core.MissedDataRefs(); }
 
 void SimHost::PlaceAircraft(double x, double y, double z, double pitch, double roll, double heading)
 {
@@ -272,7 +278,8 @@ void SimHost::PlaceAircraft(double x, double y, double z, double pitch, double r
     const double ch = std::cos(heading * k), sh = std::sin(heading * k);
     const float q[4] = {static_cast<float>(ch * cp * cr + sh * sp * sr), static_cast<float>(ch * cp * sr - sh * sp * cr),
                         static_cast<float>(ch * sp * cr + sh * cp * sr), static_cast<float>(sh * cp * cr - ch * sp * sr)};
-    refs.Find(N::kQuaternion, false)->SetArray(q, 0, 4);
+    for (int i = 0; i < 4; ++i)
+        refs.SetEntry(N::kQuaternion, i, q[i]);
     refs.SetScalar(N::kTheta, pitch);
     refs.SetScalar(N::kPhi, roll);
     refs.SetScalar(N::kPsi, heading);
@@ -285,6 +292,8 @@ int SimHost::PressHotKey(int virtualKey, int flags) { return d->core.PressHotKey
 std::vector<std::string> SimHost::HotKeys() const { return d->core.HotKeyDescriptions(); }
 
 std::vector<int> SimHost::ButtonPresses() const { return d->core.ButtonPresses(); }
+
+std::vector<std::string> SimHost::CommandsRun() const { return d->core.CommandsRun(); }
 
 void SimHost::ChangeView() { d->core.ChangeView(); }
 

@@ -233,10 +233,11 @@ TEST_F(CommandPath, OtherTypesApplyTheirChannels) {
   control({0x13, 0x01, 0x01});
   command(CommandBlock(1).i16(wire::cmd::kChannel1, 900));
   EXPECT_NEAR(sim.get(names::kElevator), 0.25, 1e-6);
-  sim[names::kEngineRunning][0] = 1;
+  sim[names::kMixture][0] = 1;
   control({0x11, 0x01, 0x01});
   cycle();
-  EXPECT_EQ(sim.get(names::kEngineRunning), 0.0);
+  EXPECT_EQ(sim.get(names::kMixture), 0.0);
+  EXPECT_EQ(sim.get(names::kOverrideMixture), 1.0);
 
   // Type 3: pusher at ratio(7) x 7000 RPM, zero under the engine fault.
   bridge.setLoadedModelType(3);
@@ -298,13 +299,55 @@ TEST_F(CommandPath, EngineFaultStopsThePusherEveryFrame) {
     control({0x11, 0x01, 0x00});
     cycle();
     sim[names::kRotorSpeed] = {10, 10, 10, 10, 10, 10, 10, 10};
-    sim[names::kEngineRunning][0] = 1;
+    sim[names::kMixture][0] = 1;
     control({0x11, 0x01, 0x01});
     cycle();
-    EXPECT_EQ(sim.get(names::kEngineRunning), 0.0) << c.type;
+    EXPECT_EQ(sim.get(names::kMixture), 0.0) << c.type;
     for (int i = 0; i < 8; ++i) {
       const bool pusher = std::find(c.pusherEntries.begin(), c.pusherEntries.end(), i) != c.pusherEntries.end();
       EXPECT_EQ(rotor(i), pusher ? 0.0f : 10.0f) << c.type << " entry " << i;
     }
   }
+}
+
+// Each type sets the override switches of what it drives; they are cleared
+// when the plug-in gives the aircraft back, and the mixture's only while the
+// engine fault holds it.
+TEST_F(CommandPath, OverrideSwitchesFollowWhatIsDriven) {
+  const std::vector<const char*> all = {names::kOverrideThrottles, names::kOverrideMixture, names::kOverridePropPitch,
+                                        names::kOverridePitch,     names::kOverrideRoll,    names::kOverrideHeading};
+  struct Case {
+    int type;
+    std::vector<const char*> set;
+  } cases[] = {
+      {1, {names::kOverrideThrottles, names::kOverridePitch, names::kOverrideRoll, names::kOverrideHeading}},
+      {2, {}},
+      {3, {names::kOverridePitch, names::kOverrideRoll, names::kOverrideHeading}},
+      {4, {names::kOverridePropPitch, names::kOverridePitch, names::kOverrideRoll}},
+      {5, {names::kOverridePitch, names::kOverrideRoll, names::kOverrideHeading}},
+      {6, {}},
+  };
+  bridge.helicopter().setSimulatorVersion(11000);
+  for (const Case& c : cases) {
+    bridge.setLoadedModelType(c.type);
+    command(CommandBlock(c.type).motor(1, 1500));
+    for (const char* name : all) {
+      const bool expected = std::find(c.set.begin(), c.set.end(), name) != c.set.end();
+      EXPECT_EQ(sim.get(name), expected ? 1.0 : 0.0) << "type " << c.type << " " << name;
+    }
+    bridge.releaseOverrides();
+    for (const char* name : all) EXPECT_EQ(sim.get(name), 0.0) << "type " << c.type << " " << name;
+  }
+
+  bridge.setLoadedModelType(1);
+  command(CommandBlock(1));
+  control({0x11, 0x01, 0x01});
+  cycle();
+  EXPECT_EQ(sim.get(names::kOverrideMixture), 1.0);
+  control({0x11, 0x01, 0x00});
+  cycle();
+  EXPECT_EQ(sim.get(names::kOverrideMixture), 0.0);
+  command(CommandBlock(1));
+  bridge.releaseModels();
+  for (const char* name : all) EXPECT_EQ(sim.get(name), 0.0) << name;
 }

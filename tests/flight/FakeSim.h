@@ -21,8 +21,10 @@ public:
     if (r) at(r)[0] = v;
   }
   double getDouble(Ref r) override { return r ? at(r)[0] : 0.0; }
+  // Every array has 8 entries, as in X-Plane 11.
   int getFloats(Ref r, float* out, int offset, int count) override {
     if (!r) return 0;
+    if (!out) return 8;
     int n = 0;
     for (int i = 0; i < count && offset + i < 8; ++i, ++n) out[i] = float(at(r)[offset + i]);
     return n;

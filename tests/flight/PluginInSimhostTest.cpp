@@ -82,6 +82,8 @@ TEST_F(PluginInSimhost, DefaultsFlyTheMarkedMultirotorAndReportBack) {
   writeKeys();
   markAircraft(2);
   ASSERT_TRUE(startHost()) << host.LastError();
+  // Every data reference of all six aircraft types is one the simulator publishes (or ours, held by simhost).
+  EXPECT_TRUE(host.MissedDataRefs().empty()) << host.MissedDataRefs().front();
   frames(5);
   EXPECT_NE(host.WindowText().find(" [1.6.0] [??][Aft:MR]"), std::string::npos) << host.WindowText();
 
@@ -181,6 +183,50 @@ TEST_F(PluginInSimhost, DesignModeUsesTheConfiguredType) {
   EXPECT_NEAR(host.GetArray(names::kRotorSpeed)[0], 0.4f * 4000 * kRpmToRadPerSec, 1e-2);
   EXPECT_NE(host.WindowText().find("[MR][Aft:MR]"), std::string::npos) << host.WindowText();
   EXPECT_FALSE(console.Drain(0).empty());
+}
+
+// The simulator's attitude (theta, phi, psi and the quaternion built from
+// them) and the sensor block's rotation agree: a known velocity comes out in
+// body axes as the angles say.
+TEST_F(PluginInSimhost, SensorBlockRotatesVelocityByTheSimulatorsAttitude) {
+  const struct {
+    double pitch, roll, heading;
+    double north, east;           // m/s
+    double forward, right, down;  // m/s, expected in body axes
+  } cases[] = {
+      {0, 0, 90, 10, 0, 0, -10, 0},
+      {30, 0, 0, 10, 0, 8.660, 0, 5},
+      {0, 30, 0, 0, 10, 0, 8.660, -5},
+      {0, 0, 180, 0, 10, 0, -10, 0},
+  };
+  UdpPeer console(0);
+  writeKeys();
+  writeConfig("FcsIP=127.0.0.1\nFcsPort=" + std::to_string(console.Port()) + "\nIsDesignMode=73\nType=2\n");
+  host.SetAircraftKind(simhost::AircraftKind::CommandStore);
+  ASSERT_TRUE(startHost()) << host.LastError();
+  Aes128 sensorKey(keys.sensor);
+  for (const auto& c : cases) {
+    host.PlaceAircraft(0, 20, 0, c.pitch, c.roll, c.heading);
+    host.Set(names::kVelZ, -c.north);
+    host.Set(names::kVelX, c.east);
+    frames(2);
+    console.Drain(0);
+    frames(2);
+    const auto got = console.Drain(0);
+    ASSERT_FALSE(got.empty());
+    const uint8_t *enc, *rotor, *constant;
+    ASSERT_EQ(SensorCodec::parseFrame(got.back().data(), got.back().size(), &enc, &rotor, &constant),
+              SensorCodec::ParseResult::Ok);
+    uint8_t plain[wire::kSensorBlockSize];
+    ASSERT_TRUE(SensorCodec::decodeBlock(sensorKey, enc, plain));
+    EXPECT_NEAR(le::readI16(plain + wire::sen::kPitch), c.pitch * 10, 1) << c.pitch;
+    EXPECT_NEAR(le::readI16(plain + wire::sen::kRoll), c.roll * 10, 1) << c.roll;
+    EXPECT_NEAR(le::readI16(plain + wire::sen::kHeading), c.heading * 10, 1) << c.heading;
+    const double body[3] = {c.forward, c.right, c.down};
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(le::readI32(plain + wire::sen::kVelocityBody + 4 * i), body[i] * 1000, 20)
+          << "axis " << i << " at " << c.pitch << "/" << c.roll << "/" << c.heading;
+  }
 }
 
 TEST(PluginVersionCheck, UnsupportedSimulatorVersionEndsTheHost) {

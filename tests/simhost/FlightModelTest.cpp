@@ -163,12 +163,54 @@ TEST(FlightModelTest, StoreAircraftOnlyKeepsCommands)
     host.SetRendering(false);
     host.SetAircraftKind(simhost::AircraftKind::CommandStore);
     host.PlaceAircraft(0, 30, 0);
+    host.Set(N::kOverrideThrottles, 1);
     host.SetArray(N::kThrottle, {0.5f, 0.5f});
     host.RunFor(1.0);
     EXPECT_EQ(host.Get(N::kLocalY), 30.0);
     EXPECT_EQ(host.GetArray(N::kThrottle)[1], 0.5f);
     EXPECT_EQ(host.Get(N::kEngineCount), 1);
     EXPECT_NEAR(host.Get(N::kElevation), 30.0, 0.01);
+}
+
+// As in the simulator, a value it computes keeps a plug-in's write only while
+// the value's override switch is set; otherwise the next frame rewrites it
+// from the user's controls.
+TEST(FlightModelTest, OverrideSwitchesDecideWhetherWritesStick)
+{
+    const struct {
+        const char* value;
+        const char* overrideSwitch;
+        float userValue;  // what the frame writes without the switch
+    } cases[] = {
+        {N::kThrottle, N::kOverrideThrottles, 0.0f},   {N::kMixture, N::kOverrideMixture, 1.0f},
+        {N::kBladePitch, N::kOverridePropPitch, 0.0f}, {N::kElevator, N::kOverridePitch, 0.0f},
+        {N::kElevator, N::kOverrideJoystick, 0.0f},    {N::kAileron, N::kOverrideRoll, 0.0f},
+        {N::kRudder, N::kOverrideHeading, 0.0f},
+    };
+    for (const auto& c : cases) {
+        for (int overridden = 0; overridden <= 1; ++overridden) {
+            simhost::SimHost host;
+            host.SetRendering(false);
+            host.SetAircraftKind(simhost::AircraftKind::CommandStore);
+            host.Set(c.overrideSwitch, overridden);
+            host.SetArray(c.value, {0.4f});
+            host.Step(1);
+            EXPECT_FLOAT_EQ(host.GetArray(c.value)[0], overridden ? 0.4f : c.userValue)
+                << c.value << " with " << c.overrideSwitch << "=" << overridden;
+        }
+    }
+}
+
+// Per-engine arrays have 8 entries in X-Plane 11 and 16 in X-Plane 12.
+TEST(FlightModelTest, EngineArraysFollowTheSimulatorVersion)
+{
+    for (const auto& c : {std::pair<int, size_t>{11000, 8}, {11550, 8}, {12000, 16}, {12100, 16}}) {
+        simhost::SimHost host;
+        host.SetVersions(c.first);
+        for (const char* name : {N::kThrottle, N::kRotorSpeed, N::kEngineRunning, N::kMixture, N::kVtolServo})
+            EXPECT_EQ(host.GetArray(name).size(), c.second) << name << " in " << c.first;
+        EXPECT_EQ(host.GetArray(N::kQuaternion).size(), 4u);
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // binder and leaves what it saw in data references of its own ("probe/...").
 #include "ConfigReader.h"
 #include "Sdk.h"
+#include "xplm/DataRefs.h"
+#include "xplm/EntryPoints.h"
 
 #include <GL/gl.h>
 #include <cmath>
@@ -9,22 +11,25 @@
 
 namespace {
 
-VkDataRef g_localY, g_theta, g_quaternion;
-VkHotKeyId g_hotKey;
-VkWindowId g_window;
+namespace d = xplm::dataref;
+
+XPLMDataRef g_localY, g_theta, g_quaternion;
+XPLMHotKeyID g_hotKey;
+XPLMWindowID g_window;
 int g_starts;  // never reset: a fresh library copy starts at 0
 int g_loopCalls, g_cameraCalls, g_losingCalls, g_drawCalls, g_windowDraws;
 
-VkDataRef Probe(const char* name) { return SdkFindDataRef(name); }
+XPLMDataRef Probe(const char* name) { return SdkFindDataRef(name); }
 void Put(const char* name, double value) { SdkSetDouble(Probe(name), value); }
 void Add(const char* name, double step) { Put(name, SdkGetDouble(Probe(name)) + step); }
 
-float FlightLoop(float sinceLastCall, int counter, void*)
+float FlightLoop(float sinceLastCall, float sinceLastFlightLoop, int counter, void*)
 {
     ++g_loopCalls;
     Put("probe/loop_calls", g_loopCalls);
     Put("probe/loop_counter", counter);
     Put("probe/loop_since", sinceLastCall);
+    Put("probe/loop_since_loops", sinceLastFlightLoop);
     Put("probe/elapsed", SdkElapsedTime());
     Put("probe/local_y", SdkGetDouble(g_localY));
     Put("probe/theta", SdkGetFloat(g_theta));
@@ -34,10 +39,11 @@ float FlightLoop(float sinceLastCall, int counter, void*)
     return -1.0f;
 }
 
-int Camera(VkCameraPosition* position, int losingControl, void*)
+int Camera(XPLMCameraPosition_t* position, int losingControl, void*)
 {
     if (losingControl) {
         Put("probe/losing_calls", ++g_losingCalls);
+        Put("probe/losing_position_null", position == nullptr);
         return 1;
     }
     Put("probe/camera_calls", ++g_cameraCalls);
@@ -54,11 +60,11 @@ void HotKey(void*)
     Add("probe/hotkey_calls", 1);
     SdkCommandButtonPress(44);
     SdkCommandButtonRelease(44);
-    SdkTakeCamera(kVkCameraUntilViewChanges, &Camera, nullptr);
+    SdkTakeCamera(xplm_ControlCameraUntilViewChanges, &Camera, nullptr);
 }
 
 // A red 10 m by 2 m panel standing 50 m north of the origin, centred 1.5 m up.
-int DrawObjects(int phase, int before, void*)
+int DrawObjects(XPLMDrawingPhase phase, int before, void*)
 {
     Put("probe/draw_calls", ++g_drawCalls);
     Put("probe/draw_phase", phase);
@@ -74,7 +80,7 @@ int DrawObjects(int phase, int before, void*)
     return 1;
 }
 
-void WindowDraw(VkWindowId window, void*)
+void WindowDraw(XPLMWindowID window, void*)
 {
     ++g_windowDraws;
     int left = 0, top = 0, width = 0, height = 0;
@@ -83,13 +89,14 @@ void WindowDraw(VkWindowId window, void*)
     top = height - 20;
     SdkSetWindowGeometry(window, left, top, left + 200, top - 30);
     SdkDrawTranslucentBox(left, top, left + 200, top - 30);
-    const float white[3] = {1.0f, 1.0f, 1.0f};
-    SdkDrawText(white, left + 10, top - 20, g_windowDraws > 1 ? "PROBE READY" : "PROBE FIRST");
+    float white[3] = {1.0f, 1.0f, 1.0f};
+    SdkDrawText(white, left + 10, top - 20, g_windowDraws > 1 ? "PROBE READY" : "PROBE FIRST", nullptr,
+                xplmFont_Proportional);
 }
 
-void WindowKey(VkWindowId, char, int, char, void*, int) {}
+void WindowKey(XPLMWindowID, char, XPLMKeyFlags, char, void*, int) {}
 
-int WindowMouse(VkWindowId, int, int, int, void*)
+int WindowMouse(XPLMWindowID, int, int, XPLMMouseStatus, void*)
 {
     Add("probe/clicks", 1);
     return 1;
@@ -104,7 +111,8 @@ bool UnboundYieldsZero()
     Binder().UnbindAll();
     double lat = 1, lon = 1, elev = 1;
     SdkLocalToWorld(10, 10, 10, &lat, &lon, &elev);
-    int sim = 1, sdk = 1, host = 1;
+    int sim = 1, sdk = 1;
+    XPLMHostApplicationID host = 1;
     SdkGetVersions(&sim, &sdk, &host);
     const bool allZero = SdkElapsedTime() == 0.0f && SdkGetDouble(g_localY) == 0.0 && lat == 0 && lon == 0 &&
                          elev == 0 && sim == 0 && sdk == 0 && host == 0 &&
@@ -115,7 +123,7 @@ bool UnboundYieldsZero()
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) int XPluginStart(char* name, char* signature, char* description)
+PLUGIN_API int XPluginStart(char* name, char* signature, char* description)
 {
     std::strcpy(name, "Tolvo Role Probe");
     std::strcpy(signature, "tolvo.test.roleprobe");
@@ -127,18 +135,35 @@ extern "C" __attribute__((visibility("default"))) int XPluginStart(char* name, c
     ConfigReader config("probe.cfg");
     Put("probe/cfg_value", config.IsOpen() ? config.ReadInt("Value") : -1);
 
-    g_localY = SdkFindDataRef("sim/flightmodel/position/local_y");
-    g_theta = SdkFindDataRef("sim/flightmodel/position/theta");
-    g_quaternion = SdkFindDataRef("tolvo/attitude/q");
+    g_localY = SdkFindDataRef(d::kLocalY);
+    g_theta = SdkFindDataRef(d::kTheta);
+    g_quaternion = SdkFindDataRef(d::kQuaternion);
     Put("probe/unbound_zero", UnboundYieldsZero() ? 1 : 0);
 
-    VkDataRef intRef = SdkFindDataRef("sim/cockpit/switches/art_stab_on");
+    XPLMDataRef intRef = SdkFindDataRef(d::kArtStab);
     SdkSetInt(intRef, 7);
     Put("probe/int_back", SdkGetInt(intRef));
-    VkDataRef floatRef = SdkFindDataRef("tolvo/control/elevator");
+    XPLMDataRef floatRef = SdkFindDataRef(d::kFlapRequest);
     SdkSetFloat(floatRef, 0.25f);
     Put("probe/float_back", SdkGetFloat(floatRef));
-    VkDataRef arrayRef = SdkFindDataRef("tolvo/tilt/pitch_deg");
+    // No conversion between types; read-only references ignore writes.
+    Put("probe/float_of_int", SdkGetFloat(intRef) + SdkGetDouble(intRef));
+    SdkSetFloat(intRef, 3.0f);
+    Put("probe/int_after_float_write", SdkGetInt(intRef));
+    Put("probe/types_of_local_y", SdkGetDataRefTypes(g_localY));
+    XPLMDataRef latitude = SdkFindDataRef(d::kLatitude);
+    Put("probe/latitude_writable", SdkCanWriteDataRef(latitude));
+    const double before = SdkGetDouble(latitude);
+    SdkSetDouble(latitude, before + 1.0);
+    Put("probe/latitude_unchanged", SdkGetDouble(latitude) == before);
+    XPLMDataRef running = SdkFindDataRef(d::kEngineRunning);
+    const float stop[1] = {0.0f};
+    SdkSetFloatArray(running, stop, 0, 1);
+    int runningBack[1] = {-1};
+    Put("probe/running_after_float_write", SdkGetIntArray(running, runningBack, 0, 1) == 1 ? runningBack[0] : -1);
+    Put("probe/running_floats", SdkGetFloatArray(running, nullptr, 0, 0));
+    Put("probe/unknown_found", SdkFindDataRef("sim/no/such/reference") != nullptr);
+    XPLMDataRef arrayRef = SdkFindDataRef(d::kVertCant);
     const float tilts[3] = {10, 20, 30};
     SdkSetFloatArray(arrayRef, tilts, 5, 3);
     float back[8] = {};
@@ -154,39 +179,44 @@ extern "C" __attribute__((visibility("default"))) int XPluginStart(char* name, c
     Put("probe/elev", elev);
     Put("probe/roundtrip_error", std::fabs(x - 1000.0) + std::fabs(y - 50.0) + std::fabs(z + 2000.0));
 
-    int sim = 0, sdk = 0, host = 0, width = 0, height = 0;
+    int sim = 0, sdk = 0, width = 0, height = 0;
+    XPLMHostApplicationID host = 0;
     SdkGetVersions(&sim, &sdk, &host);
     SdkGetScreenSize(&width, &height);
     Put("probe/sim_version", sim);
     Put("probe/sdk_version", sdk);
     Put("probe/host_id", host);
     Put("probe/screen_width", width);
-    Put("probe/screen_ref_width", SdkGetInt(SdkFindDataRef("tolvo/screen/width_px")));
-    Put("probe/engine_count", SdkGetInt(SdkFindDataRef("tolvo/engine/count")));
+    Put("probe/screen_ref_width", SdkGetInt(SdkFindDataRef(d::kWindowWidth)));
+    Put("probe/engine_count", SdkGetInt(SdkFindDataRef(d::kEngineCount)));
     Put("probe/screen_height", height);
-    char path[256];
-    Put("probe/aircraft_path_length", SdkGetAircraftPath(path, sizeof path));
-    Put("probe/aircraft_path_ends_slash", path[0] && path[std::strlen(path) - 1] == '/');
+    char file[kSdkFileNameSize], path[kSdkPathSize];
+    SdkGetAircraftModel(0, file, path);
+    Put("probe/aircraft_path_length", static_cast<double>(std::strlen(path)));
+    Put("probe/aircraft_file_length", static_cast<double>(std::strlen(file)));
+    char system[kSdkPathSize];
+    SdkGetSystemPath(system);
+    Put("probe/system_path_ends_slash", system[0] && system[std::strlen(system) - 1] == '/');
 
     SdkRegisterFlightLoop(&FlightLoop, -1.0f, nullptr);
-    g_hotKey = SdkRegisterHotKey(119, kVkKeyDown, "Probe camera ", &HotKey, nullptr);
-    SdkRegisterDrawCallback(&DrawObjects, kVkPhaseObjects, 0, nullptr);
+    g_hotKey = SdkRegisterHotKey(XPLM_VK_F8, xplm_DownFlag, "Probe camera ", &HotKey, nullptr);
+    SdkRegisterDrawCallback(&DrawObjects, xplm_Phase_Objects, 0, nullptr);
     g_window = SdkCreateWindow(0, 768, 200, 738, 1, &WindowDraw, &WindowKey, &WindowMouse, nullptr);
     return 1;
 }
 
-extern "C" __attribute__((visibility("default"))) void XPluginStop()
+PLUGIN_API void XPluginStop(void)
 {
     SdkUnregisterFlightLoop(&FlightLoop, nullptr);
     SdkUnregisterHotKey(g_hotKey);
-    Put("probe/draw_removed", SdkUnregisterDrawCallback(&DrawObjects, kVkPhaseObjects, 0, nullptr));
+    Put("probe/draw_removed", SdkUnregisterDrawCallback(&DrawObjects, xplm_Phase_Objects, 0, nullptr));
     SdkDestroyWindow(g_window);
     SdkReleaseCamera();
     Put("probe/stopped", 1);
 }
 
-extern "C" __attribute__((visibility("default"))) int XPluginEnable() { return 1; }
+PLUGIN_API int XPluginEnable(void) { return 1; }
 
-extern "C" __attribute__((visibility("default"))) void XPluginDisable() {}
+PLUGIN_API void XPluginDisable(void) {}
 
-extern "C" __attribute__((visibility("default"))) void XPluginReceiveMessage(int, int, void*) {}
+PLUGIN_API void XPluginReceiveMessage(XPLMPluginID, int, void*) {}

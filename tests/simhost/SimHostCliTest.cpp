@@ -29,7 +29,8 @@ TEST(SimHostCliTest, HelpDescribesTheOptions)
 {
     const Outcome run = Simhost("--help");
     EXPECT_EQ(run.status, 0);
-    for (const char* option : {"--folder", "--plugin", "--frames", "--version", "--aircraft", "--png", "--realtime"})
+    for (const char* option :
+         {"--folder", "--plugin", "--frames", "--version", "--aircraft", "--png", "--realtime", "--lenient"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
@@ -39,7 +40,7 @@ TEST(SimHostCliTest, HoversAtTheHoverSpeedAndRunsAPlugin)
     EXPECT_EQ(hover.status, 0);
     EXPECT_NE(hover.out.find("t=2.000 sim/flightmodel/position/local_y=10\n"), std::string::npos) << hover.out;
 
-    const Outcome probe = Simhost("--plugin '" ROLE_PROBE_PATH "' --frames 4 --version 860 --print probe/loop_calls "
+    const Outcome probe = Simhost("--lenient --plugin '" ROLE_PROBE_PATH "' --frames 4 --version 860 --print probe/loop_calls "
                               "--print probe/sim_version");
     EXPECT_EQ(probe.status, 0) << probe.out;
     EXPECT_NE(probe.out.find("\"Tolvo Role Probe\" started"), std::string::npos) << probe.out;
@@ -60,7 +61,7 @@ TEST(SimHostCliTest, BadInputIsRefusedClearly)
         {"--plugin /nonexistent/x.xpl", 1, "no plug-in file /nonexistent/x.xpl"},
         {"--frame-time 0", 2, "--frame-time must be positive"},
         {"--frames ten", 2, "bad --frames ten"},
-        {"--set tolvo/engine/count=x", 2, "bad --set"},
+        {"--set sim/aircraft/engine/acf_num_engines=x", 2, "bad --set"},
     };
     for (const auto& c : cases) {
         const Outcome run = Simhost(c.arguments);

@@ -1,3 +1,4 @@
+#include "SdkRoles.h"
 #include "simhost/DataRefNames.h"
 #include "simhost/SimHost.h"
 
@@ -40,17 +41,26 @@ TEST_F(SimHostPluginTest, ProbeReachesEveryRoleThroughTheBinder)
     host.SetSimulatorFolder(m_folder);
     host.SetAircraftFolder(m_aircraft);
     host.SetVersions(10500, 302, 1);
+    host.SetLenientDataRefs(true);  // the probe keeps what it saw in names of its own
     host.PlaceAircraft(0, 12.5, 0, 3.0, 0, 90.0);
     ASSERT_TRUE(host.AddPlugin(ROLE_PROBE_PATH));
     ASSERT_TRUE(host.Start()) << host.LastError();
     ASSERT_EQ(host.Plugins().size(), 1u);
     EXPECT_EQ(host.Plugins()[0].name, "Tolvo Role Probe");
 
-    EXPECT_EQ(host.Get("probe/bound_roles"), 31);
+    EXPECT_EQ(host.Get("probe/bound_roles"), kSdkRoleCount);
     EXPECT_EQ(host.Get("probe/unbound_zero"), 1);
     EXPECT_EQ(host.Get("probe/int_back"), 7);
     EXPECT_EQ(host.Get(N::kArtStab), 7);
     EXPECT_FLOAT_EQ(host.Get("probe/float_back"), 0.25f);
+    EXPECT_EQ(host.Get("probe/float_of_int"), 0);
+    EXPECT_EQ(host.Get("probe/int_after_float_write"), 7);
+    EXPECT_EQ(host.Get("probe/types_of_local_y"), xplmType_Double | xplmType_Float);
+    EXPECT_EQ(host.Get("probe/latitude_writable"), 0);
+    EXPECT_EQ(host.Get("probe/latitude_unchanged"), 1);
+    EXPECT_EQ(host.Get("probe/running_after_float_write"), 1);
+    EXPECT_EQ(host.Get("probe/running_floats"), 0);
+    EXPECT_EQ(host.Get("probe/unknown_found"), 1);  // lenient
     EXPECT_EQ(host.Get("probe/array_size"), 8);
     EXPECT_EQ(host.Get("probe/array_copied"), 4);
     EXPECT_EQ(host.Get("probe/array_entry6"), 20);
@@ -67,13 +77,15 @@ TEST_F(SimHostPluginTest, ProbeReachesEveryRoleThroughTheBinder)
     EXPECT_EQ(host.Get("probe/screen_height"), 768);
     EXPECT_EQ(host.Get("probe/screen_ref_width"), 1024);  // already while starting
     EXPECT_EQ(host.Get("probe/engine_count"), 4);
-    EXPECT_EQ(host.Get("probe/aircraft_path_length"), static_cast<double>(m_aircraft.size() + 1));
-    EXPECT_EQ(host.Get("probe/aircraft_path_ends_slash"), 1);
+    EXPECT_EQ(host.Get("probe/aircraft_file_length"), 9);  // Probe.acf
+    EXPECT_EQ(host.Get("probe/aircraft_path_length"), static_cast<double>(m_aircraft.size() + 1 + 9));
+    EXPECT_EQ(host.Get("probe/system_path_ends_slash"), 1);
 
     host.Step(5);
     EXPECT_EQ(host.Get("probe/loop_calls"), 5);
     EXPECT_EQ(host.Get("probe/loop_counter"), 5);
     EXPECT_NEAR(host.Get("probe/loop_since"), 0.02, 1e-6);
+    EXPECT_NEAR(host.Get("probe/loop_since_loops"), 0.02, 1e-6);
     EXPECT_NEAR(host.Get("probe/elapsed"), 0.1, 1e-6);
     EXPECT_NEAR(host.Get("probe/theta"), 3.0, 1e-3);
     EXPECT_EQ(host.Get("probe/q_entries"), 4);
@@ -101,6 +113,7 @@ TEST_F(SimHostPluginTest, ProbeReachesEveryRoleThroughTheBinder)
     EXPECT_EQ(camera.zoom, 2);
     host.ChangeView();
     EXPECT_EQ(host.Get("probe/losing_calls"), 1);
+    EXPECT_EQ(host.Get("probe/losing_position_null"), 1);
     host.Step(1);
     EXPECT_FALSE(host.Camera().controlled);
     EXPECT_EQ(host.Get("probe/camera_calls"), 2);
@@ -123,8 +136,8 @@ TEST_F(SimHostPluginTest, PluginBinaryHoldsNoPlainSdkNames)
     std::ifstream in(ROLE_PROBE_PATH, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(bytes.empty());
-    for (const char* name : {"libtolvosim_core", "libtolvosim_view", "tvs_clock_seconds", "tvs_value_lookup",
-                             "tvs_camera_take"})
+    for (const char* name : {"XPLMGetElapsedTime", "XPLMFindDataRef", "XPLMControlCamera", "XPLMDrawString",
+                             "XPLM_64"})
         EXPECT_EQ(bytes.find(name), std::string::npos) << name;
 }
 
@@ -140,6 +153,7 @@ TEST_F(SimHostPluginTest, HostsRunOneAfterAnotherFromTheSimulatorFolder)
     for (int run = 0; run < 3; ++run) {
         simhost::SimHost host;
         host.SetSimulatorFolder(m_folder);
+        host.SetLenientDataRefs(true);
         ASSERT_EQ(host.AddPluginsFromFolder(), 1);
         ASSERT_TRUE(host.Start()) << host.LastError();
         host.Step(3);
@@ -164,10 +178,9 @@ TEST_F(SimHostPluginTest, BadPluginFilesAreReported)
     EXPECT_EQ(host.Frames(), 1);
 }
 
-TEST_F(SimHostPluginTest, UnknownNamesCanBeRefused)
+TEST_F(SimHostPluginTest, UnknownNamesAreNotFoundByDefault)
 {
     simhost::SimHost host;
-    host.SetCreateUnknownDataRefs(false);
     ASSERT_TRUE(host.AddPlugin(ROLE_PROBE_PATH));
     ASSERT_TRUE(host.Start());
     host.Step(1);

@@ -42,9 +42,11 @@ protected:
             << "\r\nDispSize=" << dispSize << "\r\n";
     }
 
-    void StartHost(int dispMode = 1, int dispSize = 10, double frameTime = 0.02, int width = 160, int height = 120) {
+    void StartHost(int dispMode = 1, int dispSize = 10, double frameTime = 0.02, int width = 160, int height = 120,
+                   int simulatorVersion = 11000) {
         WriteConfig(dispMode, dispSize);
         host_.reset(new simhost::SimHost);
+        host_->SetVersions(simulatorVersion);
         host_->SetSimulatorFolder(dir_.string());
         host_->SetReferencePoint(kLat0, kLon0, 0);
         host_->SetFrameTime(frameTime);

@@ -31,8 +31,21 @@ TEST_F(TargetPluginTest, StartsWithItsTextsAndReportsEveryTenthDraw) {
     EXPECT_NEAR(0, North(first[0]), 0.05);
     EXPECT_NEAR(0, East(first[0]), 0.05);
 
+    // Only published names, all found.
+    EXPECT_TRUE(host_->MissedDataRefs().empty()) << host_->MissedDataRefs().front();
     host_->Stop();
     EXPECT_EQ(0, host_->DrawCallbacks());
+}
+
+// X-Plane 12 never runs the objects phase; there the target draws (and so
+// reports) in the modern 3-D phase.
+TEST_F(TargetPluginTest, DrawsInThePhaseTheSimulatorVersionRuns) {
+    for (const int version : {11000, 11550, 12000, 12100}) {
+        StartHost(1, 10, 0.02, 160, 120, version);
+        EXPECT_EQ(1, host_->DrawCallbacks()) << version;
+        EXPECT_EQ(1u, Step(10).size()) << version;
+        host_.reset();
+    }
 }
 
 TEST_F(TargetPluginTest, PositionMessageAndTargetRecordBytesAtThePeers) {

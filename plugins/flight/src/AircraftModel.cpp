@@ -78,9 +78,25 @@ void AircraftModel::rotorWordsTruncated(SimAccess::Ref ref, uint16_t* speeds) {
   }
 }
 
+void AircraftModel::writeFloats(SimAccess::Ref ref, const float* values, int first, int count) {
+  if (!ref) return;
+  const int size = entries(ref);
+  if (count > size - first) count = size - first;
+  if (count > 0) sim().setFloats(ref, values, first, count);
+}
+
 void AircraftModel::zero(SimAccess::Ref ref, int first, int count) {
   const float zeros[wire::kRotorWords] = {};
-  sim().setFloats(ref, zeros, first, count);
+  writeFloats(ref, zeros, first, count);
+}
+
+void AircraftModel::applyEngineFault(SimAccess::Ref mixture) {
+  if (engineFault()) {
+    engage(OverrideSwitches::Mixture);
+    zero(mixture, 0, 1);
+  } else {
+    release(OverrideSwitches::Mixture);
+  }
 }
 
 void AircraftModel::stopFaultyMotors(SimAccess::Ref rotor, int motors) {
@@ -105,6 +121,9 @@ AircraftModel::Surfaces AircraftModel::findSurfaces() {
 }
 
 void AircraftModel::setSurfaces(const Surfaces& s, const uint8_t* block) {
+  engage(OverrideSwitches::Pitch);
+  engage(OverrideSwitches::Roll);
+  engage(OverrideSwitches::Heading);
   sim().setFloat(s.s1, ratio(block, wire::cmd::kChannel1));
   sim().setFloat(s.s2, ratio(block, wire::cmd::kChannel2));
   sim().setFloat(s.s3, ratio(block, wire::cmd::kChannel3));

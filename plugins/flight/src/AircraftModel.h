@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "FlightWire.h"
+#include "OverrideSwitches.h"
 #include "ScrambledName.h"
 #include "SensorSample.h"
 #include "SimAccess.h"
@@ -18,6 +19,8 @@ public:
   int type() const { return type_; }
 
   virtual void bind(SimAccess& sim);
+  // The switches this handler sets while it drives the aircraft (none in bare tests).
+  void useOverrides(OverrideSwitches* overrides) { overrides_ = overrides; }
   virtual void fillSensorBlock(uint8_t* block);
   virtual void applySwitches(const uint8_t* switches);
   // Keeps the switch block for the sensor block's GPS bytes, without a type's own fault handling.
@@ -43,6 +46,19 @@ protected:
     return withName(name, [this](const char* plain) { return sim_->find(plain); });
   }
   SimAccess& sim() { return *sim_; }
+  void engage(OverrideSwitches::Switch s) {
+    if (overrides_) overrides_->engage(s);
+  }
+  void release(OverrideSwitches::Switch s) {
+    if (overrides_) overrides_->release(s);
+  }
+  // Entries of a float array as the simulator reports them (8 in X-Plane 11, 16 in 12).
+  int entries(SimAccess::Ref ref) { return sim().getFloats(ref, nullptr, 0, 0); }
+  // Writes count entries from first, cut to the array's size.
+  void writeFloats(SimAccess::Ref ref, const float* values, int first, int count);
+  // The fixed-wing types' engine fault: mixture of engine 1 at cut-off while
+  // the fault is active (its override only then).
+  void applyEngineFault(SimAccess::Ref mixture);
   // Rotor-speed float array (rad/s) to RPM words: types whose rule drops
   // values outside (0, 65535), which write entries first.. to words 0..,
   // and types that truncate to 16 bits.
@@ -60,7 +76,7 @@ protected:
   static constexpr int kLiftMotors = 4;
   static constexpr int kPusherEntry = 4;
 
-  // Control surfaces 1..3, driven by channels 1..3.
+  // Control surfaces 1..3, driven by channels 1..3 through the yoke ratios.
   struct Surfaces {
     SimAccess::Ref s1 = nullptr, s2 = nullptr, s3 = nullptr;
   };
@@ -72,6 +88,7 @@ protected:
 private:
   int type_;
   SimAccess* sim_ = nullptr;
+  OverrideSwitches* overrides_ = nullptr;
   struct SensorRefs {
     SimAccess::Ref theta, phi, psi, p, q, r, vx, vy, vz, ax, ay, az, quat, lat, lon, elev, airA, airB, density;
   } sensors_{};

@@ -10,7 +10,7 @@ void FixedWingModel::bind(SimAccess& s) {
   AircraftModel::bind(s);
   engineCount_ = find(refs::kEngineCount);
   throttle_ = find(refs::kThrottle);
-  engineRunning_ = find(refs::kEngineRunning);
+  mixture_ = find(refs::kMixture);
   rotor_ = find(refs::kRotorSpeed);
   surfaces_ = findSurfaces();
   channel5_ = find(refs::kChannel5);
@@ -19,7 +19,7 @@ void FixedWingModel::bind(SimAccess& s) {
 
 void FixedWingModel::applySwitches(const uint8_t* switches) {
   AircraftModel::applySwitches(switches);
-  if (engineFault()) zero(engineRunning_, 0, 1);
+  applyEngineFault(mixture_);
 }
 
 void FixedWingModel::fillRotorBlock(uint16_t* speeds) { rotorWordsChecked(rotor_, speeds, 0, int(kRotorWords)); }
@@ -29,11 +29,12 @@ void FixedWingModel::applyCommands(const uint8_t* block) {
   if (n < 0 || n > 8) n = 1;
   float throttle[8];
   for (int i = 0; i < n; ++i) throttle[i] = ratio(block, cmd::kChannel4);
-  if (n > 0) sim().setFloats(throttle_, throttle, 0, n);
+  engage(OverrideSwitches::Throttles);
+  writeFloats(throttle_, throttle, 0, n);
   if (rudderFault()) return;
   setSurfaces(surfaces_, block);
   const float ch5 = le::readI16(block + cmd::kChannel5) * 0.02f;
-  sim().setFloats(channel5_, &ch5, 0, 1);
+  writeFloats(channel5_, &ch5, 0, 1);
   sim().setFloat(channel6_, ratio(block, cmd::kChannel6));
 }
 

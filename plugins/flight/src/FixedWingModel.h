@@ -13,7 +13,7 @@ public:
   void applyCommands(const uint8_t* block) override;
 
 private:
-  SimAccess::Ref engineCount_ = nullptr, throttle_ = nullptr, engineRunning_ = nullptr, rotor_ = nullptr;
+  SimAccess::Ref engineCount_ = nullptr, throttle_ = nullptr, mixture_ = nullptr, rotor_ = nullptr;
   SimAccess::Ref channel5_ = nullptr, channel6_ = nullptr;
   Surfaces surfaces_;
 };

@@ -24,10 +24,16 @@ FlightBridge::FlightBridge(SimAccess& sim) : sim_(sim) {
 FlightBridge::~FlightBridge() = default;
 
 void FlightBridge::bindModels() {
-  for (auto& m : models_) m->bind(sim_);
+  overrides_.bind(sim_);
+  for (auto& m : models_) {
+    m->useOverrides(&overrides_);
+    m->bind(sim_);
+  }
 }
 
 void FlightBridge::releaseModels() {
+  overrides_.releaseAll();
+  driver_ = nullptr;
   for (auto& m : models_) m->release();
 }
 
@@ -65,7 +71,12 @@ void FlightBridge::runCycle(float simTime) {
   }
   if (handler) handler->fillRotorBlock(rotorBlock_);
   if (count > lastCount_) {
-    if (handler && commandType_ == modelType()) handler->applyCommands(command.block);
+    if (handler && commandType_ == modelType()) {
+      // Another handler takes over: the previous one's switches no longer apply.
+      if (driver_ && driver_ != handler) overrides_.releaseAll();
+      driver_ = handler;
+      handler->applyCommands(command.block);
+    }
     lastCount_ = count;
   }
 }

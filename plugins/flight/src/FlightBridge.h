@@ -10,6 +10,7 @@
 #include "FlightWire.h"
 #include "HelicopterModel.h"
 #include "LinkKeyFile.h"
+#include "OverrideSwitches.h"
 
 namespace vkflight {
 
@@ -25,9 +26,13 @@ public:
   explicit FlightBridge(SimAccess& sim);
   ~FlightBridge();
 
-  // Creates nothing new; binds every handler's data references.
+  // Creates nothing new; binds every handler's data references and the override switches.
   void bindModels();
+  // Clears the override switches and undoes what the handlers' bind created.
   void releaseModels();
+  // Gives the aircraft back to the user: clears every override switch this plug-in set.
+  void releaseOverrides() { overrides_.releaseAll(); }
+  const OverrideSwitches& overrides() const { return overrides_; }
 
   // Keys for both links; without them no command is applied and no sensor frame built.
   void setKeys(const LinkKeys& keys);
@@ -61,6 +66,8 @@ public:
 private:
   SimAccess& sim_;
   std::unique_ptr<AircraftModel> models_[kTypeCount];
+  OverrideSwitches overrides_;
+  const AircraftModel* driver_ = nullptr;  // the handler that last applied commands
   CommandReceiver commands_;
   ControlState control_;
   std::unique_ptr<Aes128> sensorAes_;

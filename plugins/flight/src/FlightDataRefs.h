@@ -1,55 +1,63 @@
 #pragma once
-// Data-reference names used by the flight logic, held scrambled.
-#include <simhost/DataRefNames.h>
-
+// Data-reference names used by the flight logic, held scrambled: the
+// simulator's published names (xplm/DataRefs.h) and the one of ours.
 #include "ScrambledName.h"
+#include "xplm/DataRefs.h"
 
 namespace vkflight::refs {
 
-namespace n = simhost::DataRefNames;
+namespace d = xplm::dataref;
 
-VKF_SCRAMBLED(kTheta, n::kTheta)
-VKF_SCRAMBLED(kPhi, n::kPhi)
-VKF_SCRAMBLED(kPsi, n::kPsi)
-VKF_SCRAMBLED(kRateP, n::kP)
-VKF_SCRAMBLED(kRateQ, n::kQ)
-VKF_SCRAMBLED(kRateR, n::kR)
-VKF_SCRAMBLED(kVelX, n::kVelX)
-VKF_SCRAMBLED(kVelY, n::kVelY)
-VKF_SCRAMBLED(kVelZ, n::kVelZ)
-VKF_SCRAMBLED(kAccX, n::kAccX)
-VKF_SCRAMBLED(kAccY, n::kAccY)
-VKF_SCRAMBLED(kAccZ, n::kAccZ)
-VKF_SCRAMBLED(kQuaternion, n::kQuaternion)
-VKF_SCRAMBLED(kLatitude, n::kLatitude)
-VKF_SCRAMBLED(kLongitude, n::kLongitude)
-VKF_SCRAMBLED(kElevation, n::kElevation)
-VKF_SCRAMBLED(kAirspeedA, n::kAirspeedA)
-VKF_SCRAMBLED(kAirspeedB, n::kAirspeedB)
-VKF_SCRAMBLED(kDensity, n::kAirDensity)
+VKF_SCRAMBLED(kTheta, d::kTheta)
+VKF_SCRAMBLED(kPhi, d::kPhi)
+VKF_SCRAMBLED(kPsi, d::kPsi)
+VKF_SCRAMBLED(kRateP, d::kRateP)
+VKF_SCRAMBLED(kRateQ, d::kRateQ)
+VKF_SCRAMBLED(kRateR, d::kRateR)
+VKF_SCRAMBLED(kVelX, d::kVelX)
+VKF_SCRAMBLED(kVelY, d::kVelY)
+VKF_SCRAMBLED(kVelZ, d::kVelZ)
+VKF_SCRAMBLED(kAccX, d::kAccX)
+VKF_SCRAMBLED(kAccY, d::kAccY)
+VKF_SCRAMBLED(kAccZ, d::kAccZ)
+VKF_SCRAMBLED(kQuaternion, d::kQuaternion)
+VKF_SCRAMBLED(kLatitude, d::kLatitude)
+VKF_SCRAMBLED(kLongitude, d::kLongitude)
+VKF_SCRAMBLED(kElevation, d::kElevation)
+VKF_SCRAMBLED(kAirspeedA, d::kTrueAirspeed)
+VKF_SCRAMBLED(kAirspeedB, d::kIndicatedAirspeed)
+VKF_SCRAMBLED(kDensity, d::kAirDensity)
 
-VKF_SCRAMBLED(kEngineCount, n::kEngineCount)
-VKF_SCRAMBLED(kThrottle, n::kThrottle)
-VKF_SCRAMBLED(kEngineRunning, n::kEngineRunning)
-VKF_SCRAMBLED(kRotorSpeed, n::kRotorSpeed)
-VKF_SCRAMBLED(kSurface1, n::kElevator)
-VKF_SCRAMBLED(kSurface2, n::kAileron)
-VKF_SCRAMBLED(kSurface3, n::kRudder)
-VKF_SCRAMBLED(kChannel5, n::kChannel5)
-VKF_SCRAMBLED(kChannel6, n::kFlap6)
+VKF_SCRAMBLED(kEngineCount, d::kEngineCount)
+VKF_SCRAMBLED(kThrottle, d::kThrottleUsed)
+VKF_SCRAMBLED(kMixture, d::kMixture)
+VKF_SCRAMBLED(kRotorSpeed, d::kPropSpeed)
+VKF_SCRAMBLED(kSurface1, d::kYokePitch)
+VKF_SCRAMBLED(kSurface2, d::kYokeRoll)
+VKF_SCRAMBLED(kSurface3, d::kYokeHeading)
+// No published reference takes the channel-5 value: the name is ours.
+VKF_SCRAMBLED(kChannel5, xplm::kitref::kChannel5)
+VKF_SCRAMBLED(kChannel6, d::kFlapRequest)
 
-VKF_SCRAMBLED(kArtStab, n::kArtStab)
-VKF_SCRAMBLED(kYawDamper, n::kYawDamper)
-VKF_SCRAMBLED(kBladePitch, n::kBladePitch)
-VKF_SCRAMBLED(kHeliPitch, n::kCyclicPitch)
-VKF_SCRAMBLED(kHeliRoll, n::kCyclicRoll)
+VKF_SCRAMBLED(kArtStab, d::kArtStab)
+VKF_SCRAMBLED(kYawDamper, d::kYawDamper)
+VKF_SCRAMBLED(kBladePitch, d::kPropPitchUsed)
+VKF_SCRAMBLED(kHeliPitch, d::kYokePitch)
+VKF_SCRAMBLED(kHeliRoll, d::kYokeRoll)
 
-VKF_SCRAMBLED(kVtolAux, n::kVtolAux)
-VKF_SCRAMBLED(kVtolServo, n::kVtolServo)
-VKF_SCRAMBLED(kTiltYaw, n::kTiltYaw)
-VKF_SCRAMBLED(kTiltPitch, n::kTiltPitch)
+VKF_SCRAMBLED(kVtolAux, d::kSideCant)
+VKF_SCRAMBLED(kVtolServo, d::kVertCant)
+VKF_SCRAMBLED(kTiltYaw, d::kSideCant)
+VKF_SCRAMBLED(kTiltPitch, d::kVertCant)
 
-VKF_SCRAMBLED(kScreenWidth, n::kScreenWidth)
-VKF_SCRAMBLED(kScreenHeight, n::kScreenHeight)
+VKF_SCRAMBLED(kOverrideThrottles, d::kOverrideThrottles)
+VKF_SCRAMBLED(kOverrideMixture, d::kOverrideMixture)
+VKF_SCRAMBLED(kOverridePropPitch, d::kOverridePropPitch)
+VKF_SCRAMBLED(kOverridePitch, d::kOverridePitch)
+VKF_SCRAMBLED(kOverrideRoll, d::kOverrideRoll)
+VKF_SCRAMBLED(kOverrideHeading, d::kOverrideHeading)
+
+VKF_SCRAMBLED(kScreenWidth, d::kWindowWidth)
+VKF_SCRAMBLED(kScreenHeight, d::kWindowHeight)
 
 }  // namespace vkflight::refs

@@ -30,8 +30,10 @@ void copyText(char* out, const char* text) {
   out[255] = '\0';
 }
 
+constexpr const char* kPluginName = "VK_Flight";
+
 template <size_t N>
-VkDataRef findRef(const ScrambledName<N>& name) {
+XPLMDataRef findRef(const ScrambledName<N>& name) {
   return withName(name, [](const char* plain) { return SdkFindDataRef(plain); });
 }
 }  // namespace
@@ -47,10 +49,16 @@ int FlightPlugin::Start(char* name, char* signature, char* description) {
   copyText(signature, kSignature);
   copyText(description, kDescription);
   g_instance = this;
-  BindSdk();
+  // Without the SDK (or without its version query) nothing below could work,
+  // and reading version 0 would end the host: refuse to start instead.
+  if (BindSdk() == 0 || !Binder().IsBound(SdkRole::GetVersions)) {
+    ReportNoSdk(kPluginName);
+    return 0;
+  }
   bridge_.bindModels();
 
-  int simVersion = 0, sdkVersion = 0, hostId = 0;
+  int simVersion = 0, sdkVersion = 0;
+  XPLMHostApplicationID hostId = xplm_Host_Unknown;
   SdkGetVersions(&simVersion, &sdkVersion, &hostId);
   bridge_.helicopter().setSimulatorVersion(simVersion);
 
@@ -86,9 +94,8 @@ int FlightPlugin::Start(char* name, char* signature, char* description) {
   screenHeight_ = findRef(refs::kScreenHeight);
   int width = 1024, height = 768;
   ScreenSize(&width, &height);
-  window_ = SdkCreateWindow(
-      width / 2 - 260, height - 20, width / 2 + 260, height - 50, 1, &FlightPlugin::DrawCallback,
-      [](VkWindowId, char, int, char, void*, int) {}, [](VkWindowId, int, int, int, void*) { return 1; }, this);
+  window_ = SdkCreateWindow(width / 2 - 260, height - 20, width / 2 + 260, height - 50, 1, &FlightPlugin::DrawCallback,
+                            &FlightPlugin::KeyCallback, &FlightPlugin::MouseCallback, this);
 
   if (!VersionCheck::accepted(simVersion, hostId)) {
     std::printf("VK_Flight: simulator version %d (host %d) is not supported\n", simVersion, hostId);
@@ -100,6 +107,8 @@ int FlightPlugin::Start(char* name, char* signature, char* description) {
   fcs_->Start();
   return 1;
 }
+
+void FlightPlugin::Disable() { bridge_.releaseOverrides(); }
 
 void FlightPlugin::Stop() {
   SdkUnregisterFlightLoop(&FlightPlugin::FlightLoopCallback, this);
@@ -124,8 +133,9 @@ void FlightPlugin::LoadKeys() {
 }
 
 void FlightPlugin::LearnModelType() {
-  char path[1024] = "";
-  if (SdkGetAircraftPath(path, sizeof path) <= 0) return;
+  char file[kSdkFileNameSize] = "", path[kSdkPathSize] = "";
+  SdkGetAircraftModel(0, file, path);
+  if (!path[0]) return;
   bridge_.setLoadedModelType(ModelTypeMarker::read(ModelTypeMarker::folderOf(path)));
 }
 
@@ -160,7 +170,7 @@ float FlightPlugin::Cycle() {
   return -1.0f;
 }
 
-void FlightPlugin::Draw(VkWindowId window) {
+void FlightPlugin::Draw(XPLMWindowID window) {
   const float now = SdkElapsedTime();
   const float dt = now - lastDrawTime_;
   const float fps = dt > 0 ? 1.0f / dt : 0.0f;
@@ -174,12 +184,16 @@ void FlightPlugin::Draw(VkWindowId window) {
   const size_t len = StatusDisplay::text(bridge_.commandType(), bridge_.modelType(), fps, text, sizeof text);
   const StatusDisplay::Colour c = status_.update(bridge_.commandCount(), bridge_.designMode());
   const float rgb[3] = {c.r, c.g, c.b};
-  SdkDrawText(rgb, left + (right - left) / 2 - int(len * 6) / 2, height - 40, text);
+  SdkDrawText(rgb, left + (right - left) / 2 - int(len * 6) / 2, height - 40, text, nullptr, xplmFont_Basic);
 }
 
-float FlightPlugin::FlightLoopCallback(float, int, void* ref) { return static_cast<FlightPlugin*>(ref)->Cycle(); }
+float FlightPlugin::FlightLoopCallback(float, float, int, void* ref) { return static_cast<FlightPlugin*>(ref)->Cycle(); }
 
-void FlightPlugin::DrawCallback(VkWindowId window, void* ref) { static_cast<FlightPlugin*>(ref)->Draw(window); }
+void FlightPlugin::DrawCallback(XPLMWindowID window, void* ref) { static_cast<FlightPlugin*>(ref)->Draw(window); }
+
+void FlightPlugin::KeyCallback(XPLMWindowID, char, XPLMKeyFlags, char, void*, int) {}
+
+int FlightPlugin::MouseCallback(XPLMWindowID, int, int, XPLMMouseStatus, void*) { return 1; }
 
 void FlightPlugin::OnCommandDatagram(const unsigned char* data, int32_t length) {
   if (g_instance && length > 0) g_instance->bridge_.onCommandDatagram(data, size_t(length));

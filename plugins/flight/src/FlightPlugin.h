@@ -8,7 +8,7 @@
 
 #include "FlightBridge.h"
 #include "SdkSimAccess.h"
-#include "SdkTypes.h"
+#include "xplm/Xplm.h"
 #include "StatusDisplay.h"
 
 class UdpThread;
@@ -30,13 +30,19 @@ public:
   FlightPlugin();
   ~FlightPlugin();
 
+  // 0 (and one line on standard output) when the simulator's SDK is not there.
   int Start(char* name, char* signature, char* description);
   void Stop();
+  // Gives the aircraft back to the user (clears the override switches).
+  void Disable();
   float Cycle();
-  void Draw(VkWindowId window);
+  void Draw(XPLMWindowID window);
 
-  static float FlightLoopCallback(float sinceLast, int counter, void* ref);
-  static void DrawCallback(VkWindowId window, void* ref);
+  static float FlightLoopCallback(float sinceLastCall, float sinceLastFlightLoop, int counter, void* ref);
+  static void DrawCallback(XPLMWindowID window, void* ref);
+  static void KeyCallback(XPLMWindowID window, char key, XPLMKeyFlags flags, char virtualKey, void* ref,
+                          int losingFocus);
+  static int MouseCallback(XPLMWindowID window, int x, int y, XPLMMouseStatus status, void* ref);
   static void OnCommandDatagram(const unsigned char* data, int32_t length);
   static void OnControlDatagram(const unsigned char* data, int32_t length);
 
@@ -53,8 +59,8 @@ private:
   std::unique_ptr<UdpThread> dataInput_;
   sockaddr_in destination_{};
   sockaddr_in dataInputDestination_{};
-  VkWindowId window_ = nullptr;
-  VkDataRef screenWidth_ = nullptr, screenHeight_ = nullptr;
+  XPLMWindowID window_ = nullptr;
+  XPLMDataRef screenWidth_ = nullptr, screenHeight_ = nullptr;
   bool firstCycle_ = true;
   int64_t lastSendMs_ = 0;
   int framesToRecheck_ = 0;

@@ -43,6 +43,8 @@ void HelicopterModel::buildDataInput(float pitch1, float pitch2, uint8_t out[kDa
 void HelicopterModel::applyCommands(const uint8_t* block) {
   sim().setInt(artStab_, 0);
   sim().setInt(yawDamper_, 0);
+  engage(OverrideSwitches::Pitch);
+  engage(OverrideSwitches::Roll);
   sim().setFloat(cyclic1_, ratio(block, cmd::kChannel1));
   sim().setFloat(cyclic2_, ratio(block, cmd::kChannel2));
   const float pitch[2] = {ratio(block, cmd::kChannel4) * 13.0f - 2.0f, 5.0f - ratio(block, cmd::kChannel3) * 12.0f};
@@ -51,7 +53,8 @@ void HelicopterModel::applyCommands(const uint8_t* block) {
     buildDataInput(pitch[0], pitch[1], msg);
     if (sender_) sender_(msg, sizeof msg);
   } else if (version_ > kDataRefVersionAbove) {
-    sim().setFloats(blade_, pitch, 0, 2);
+    engage(OverrideSwitches::PropPitch);
+    writeFloats(blade_, pitch, 0, 2);
   }
 }
 

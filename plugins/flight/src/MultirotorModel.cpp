@@ -21,7 +21,7 @@ void MultirotorModel::fillRotorBlock(uint16_t* speeds) { rotorWordsTruncated(rot
 void MultirotorModel::applyCommands(const uint8_t* block) {
   float speeds[cmd::kMotorCount];
   rotors_.compute(*this, block, int(cmd::kMotorCount), speeds);
-  sim().setFloats(rotor_, speeds, 0, int(cmd::kMotorCount));
+  writeFloats(rotor_, speeds, 0, int(cmd::kMotorCount));
 }
 
 void MultirotorModel::applySmoothing(const uint8_t* window) { rotors_.setWindow(window[0]); }

@@ -9,16 +9,14 @@ using namespace wire;
 void QuadPlaneModel::bind(SimAccess& s) {
   AircraftModel::bind(s);
   rotor_ = find(refs::kRotorSpeed);
-  engineRunning_ = find(refs::kEngineRunning);
+  mixture_ = find(refs::kMixture);
   surfaces_ = findSurfaces();
 }
 
 void QuadPlaneModel::applySwitches(const uint8_t* switches) {
   AircraftModel::applySwitches(switches);
-  if (engineFault()) {
-    zero(engineRunning_, 0, 1);
-    zero(rotor_, kPusherEntry, 2);  // the pusher drives entries 4 and 5
-  }
+  applyEngineFault(mixture_);
+  if (engineFault()) zero(rotor_, kPusherEntry, 2);  // the pusher drives entries 4 and 5
   stopFaultyMotors(rotor_, kLiftMotors);
 }
 
@@ -32,7 +30,7 @@ void QuadPlaneModel::applyCommands(const uint8_t* block) {
   float v[6];
   liftSpeeds(block, kLiftMotors, v);
   v[4] = v[5] = pusherSpeed(block);
-  sim().setFloats(rotor_, v, 0, 6);
+  writeFloats(rotor_, v, 0, 6);
   if (rudderFault()) return;
   setSurfaces(surfaces_, block);
 }

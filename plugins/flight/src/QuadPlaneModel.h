@@ -13,7 +13,7 @@ public:
   void applyCommands(const uint8_t* block) override;
 
 private:
-  SimAccess::Ref rotor_ = nullptr, engineRunning_ = nullptr;
+  SimAccess::Ref rotor_ = nullptr, mixture_ = nullptr;
   Surfaces surfaces_;
 };
 

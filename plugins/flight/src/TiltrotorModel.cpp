@@ -30,11 +30,11 @@ void TiltrotorModel::applyCommands(const uint8_t* block) {
   for (size_t i = 0; i < cmd::kServoCount; ++i) c[i] = float(int(pulse(block, cmd::kServoPulse + 2 * i)) - kCentrePulse);
   const float a[8] = {c[0] * 0.1f, 0, 0, c[3] * 0.1f, 0, 0, 0, 0};
   const float b[8] = {90, c[1] * 0.1f + 90, c[2] * 0.1f + 90, 90, c[4] * 0.1f + 90, c[5] * 0.1f + 90, 0, 0};
-  sim().setFloats(tiltA_, a, 0, 8);
-  sim().setFloats(tiltB_, b, 0, 8);
+  writeFloats(tiltA_, a, 0, 8);
+  writeFloats(tiltB_, b, 0, 8);
   float speeds[8] = {};
   rotors_.compute(*this, block, kMotors, speeds);
-  sim().setFloats(rotor_, speeds, 0, 8);
+  writeFloats(rotor_, speeds, 0, 8);
 }
 
 void TiltrotorModel::applySmoothing(const uint8_t* window) { rotors_.setWindow(window[0]); }

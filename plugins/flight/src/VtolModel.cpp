@@ -20,7 +20,7 @@ float VtolModel::servoAngle(int servo, uint16_t pulse) {
 void VtolModel::bind(SimAccess& s) {
   AircraftModel::bind(s);
   rotor_ = find(refs::kRotorSpeed);
-  engineRunning_ = find(refs::kEngineRunning);
+  mixture_ = find(refs::kMixture);
   aux_ = find(refs::kVtolAux);
   servo_ = find(refs::kVtolServo);
   surfaces_ = findSurfaces();
@@ -28,10 +28,8 @@ void VtolModel::bind(SimAccess& s) {
 
 void VtolModel::applySwitches(const uint8_t* switches) {
   AircraftModel::applySwitches(switches);
-  if (engineFault()) {
-    zero(engineRunning_, 0, 1);
-    zero(rotor_, kPusherEntry, 1);
-  }
+  applyEngineFault(mixture_);
+  if (engineFault()) zero(rotor_, kPusherEntry, 1);
   stopFaultyMotors(rotor_, kLiftMotors);
 }
 
@@ -41,13 +39,13 @@ void VtolModel::applyCommands(const uint8_t* block) {
   float v[5];
   liftSpeeds(block, kLiftMotors, v);
   v[4] = pusherSpeed(block);
-  sim().setFloats(rotor_, v, 0, 5);
+  writeFloats(rotor_, v, 0, 5);
   if (rudderFault()) return;
   setSurfaces(surfaces_, block);
   const float zero[2] = {0.0f, 0.0f};
-  sim().setFloats(aux_, zero, 0, 2);
+  writeFloats(aux_, zero, 0, 2);
   const float angles[2] = {servoAngle(1, pulse(block, cmd::kServoPulse)), servoAngle(2, pulse(block, cmd::kServoPulse + 2))};
-  sim().setFloats(servo_, angles, 0, 2);
+  writeFloats(servo_, angles, 0, 2);
 }
 
 void VtolModel::applyCommand04(const uint8_t* bytes) { std::memcpy(command04_, bytes, sizeof command04_); }

@@ -18,7 +18,7 @@ public:
   const uint8_t* command04() const { return command04_; }
 
 private:
-  SimAccess::Ref rotor_ = nullptr, engineRunning_ = nullptr, aux_ = nullptr, servo_ = nullptr;
+  SimAccess::Ref rotor_ = nullptr, mixture_ = nullptr, aux_ = nullptr, servo_ = nullptr;
   Surfaces surfaces_;
   uint8_t command04_[wire::ctl::kCommand04Size] = {};
 };

@@ -1,96 +1,173 @@
 #pragma once
-// The data references simhost holds. Local frame: x east, y up, z south, in
-// metres around the host's reference point; attitudes in degrees; the
-// quaternion rotates body (x forward, y right, z down) into north-east-down.
-// Every scalar reference reads and writes as int, float or double (converted);
-// arrays read and write by (offset, count). Names not listed here are created
-// on first lookup as plain stores (scalar and 8-entry array) so plug-in-only
-// values work, but the physics only uses the names below.
+// The data references simhost holds: the simulator's published names (from
+// the plug-ins' own declarations) with their published types, sizes and
+// writability. Local frame: x east, y up, z south, metres around the host's
+// reference point; attitudes in degrees; the quaternion (w, x, y, z) turns the
+// north-east-down frame into the body frame (x forward, y right, z down),
+// built from psi, theta, phi in that order.
+#include "xplm/DataAccess.h"
+#include "xplm/DataRefs.h"
 
 namespace simhost {
 namespace DataRefNames {
 
+namespace d = xplm::dataref;
+
 // Position and attitude (written by the physics each frame).
-constexpr const char* kLocalX = "sim/flightmodel/position/local_x";  // double, m
-constexpr const char* kLocalY = "sim/flightmodel/position/local_y";  // double, m (up)
-constexpr const char* kLocalZ = "sim/flightmodel/position/local_z";  // double, m (south)
-constexpr const char* kTheta = "sim/flightmodel/position/theta";     // float, deg, pitch up +
-constexpr const char* kPhi = "sim/flightmodel/position/phi";         // float, deg, right wing down +
-constexpr const char* kPsi = "sim/flightmodel/position/psi";         // float, deg, true heading 0..360
-constexpr const char* kP = "sim/flightmodel/position/P";             // float, deg/s, body roll rate
-constexpr const char* kQ = "sim/flightmodel/position/Q";             // float, deg/s, body pitch rate
-constexpr const char* kR = "sim/flightmodel/position/R";             // float, deg/s, body yaw rate
-constexpr const char* kVelX = "tolvo/local/vel_vx";                  // float, m/s, east
-constexpr const char* kVelY = "tolvo/local/vel_vy";                  // float, m/s, up
-constexpr const char* kVelZ = "tolvo/local/vel_vz";                  // float, m/s, south
-constexpr const char* kAccX = "tolvo/local/acc_ax";                  // float, m/s^2, east
-constexpr const char* kAccY = "tolvo/local/acc_ay";                  // float, m/s^2, up
-constexpr const char* kAccZ = "tolvo/local/acc_az";                  // float, m/s^2, south
-constexpr const char* kQuaternion = "tolvo/attitude/q";              // float[4], w x y z, body -> NED
-constexpr const char* kLatitude = "tolvo/position/latitude";         // double, deg
-constexpr const char* kLongitude = "tolvo/position/longitude";       // double, deg
-constexpr const char* kElevation = "tolvo/position/elevation";       // double, m above sea level
-constexpr const char* kHeightAboveGround = "tolvo/position/agl_m";   // float, m
+constexpr const char* kLocalX = d::kLocalX;
+constexpr const char* kLocalY = d::kLocalY;
+constexpr const char* kLocalZ = d::kLocalZ;
+constexpr const char* kTheta = d::kTheta;
+constexpr const char* kPhi = d::kPhi;
+constexpr const char* kPsi = d::kPsi;
+constexpr const char* kP = d::kRateP;
+constexpr const char* kQ = d::kRateQ;
+constexpr const char* kR = d::kRateR;
+constexpr const char* kVelX = d::kVelX;
+constexpr const char* kVelY = d::kVelY;
+constexpr const char* kVelZ = d::kVelZ;
+constexpr const char* kAccX = d::kAccX;
+constexpr const char* kAccY = d::kAccY;
+constexpr const char* kAccZ = d::kAccZ;
+constexpr const char* kQuaternion = d::kQuaternion;
+constexpr const char* kLatitude = d::kLatitude;
+constexpr const char* kLongitude = d::kLongitude;
+constexpr const char* kElevation = d::kElevation;
+constexpr const char* kHeightAboveGround = d::kHeightAboveGround;
 
 // Air data (written by the physics; no wind).
-constexpr const char* kAirspeedA = "tolvo/air/airspeed_a_mps";       // float, m/s, true airspeed
-constexpr const char* kAirspeedB = "tolvo/air/airspeed_b_kt";        // float, knots, indicated airspeed
-constexpr const char* kAirDensity = "tolvo/air/density_kgm3";        // float, kg/m^3
+constexpr const char* kAirspeedA = d::kTrueAirspeed;
+constexpr const char* kAirspeedB = d::kIndicatedAirspeed;
+constexpr const char* kAirDensity = d::kAirDensity;
 
-// Engines and rotors (written by the plug-ins).
-constexpr const char* kEngineCount = "tolvo/engine/count";           // int
-constexpr const char* kThrottle = "tolvo/engine/throttle";           // float[8], ratio 0..1
-constexpr const char* kEngineRunning = "tolvo/engine/running";       // float[8], 1 running, 0 failed
-constexpr const char* kRotorSpeed = "tolvo/rotor/speed_rad";         // float[8], rad/s (multirotor input)
-constexpr const char* kBladePitch = "sim/flightmodel/engine/POINT_pitch_deg_use";  // float[8], deg
+// Engines and rotors.
+constexpr const char* kEngineCount = d::kEngineCount;
+constexpr const char* kThrottleUser = d::kThrottleUser;
+constexpr const char* kThrottle = d::kThrottleUsed;        // what the engines use
+constexpr const char* kEngineRunning = d::kEngineRunning;  // int array
+constexpr const char* kMixture = d::kMixture;
+constexpr const char* kRotorSpeed = d::kPropSpeed;         // the multirotor flies from entries 0..3
+constexpr const char* kBladePitchUser = d::kPropPitchUser;
+constexpr const char* kBladePitch = d::kPropPitchUsed;
 
-// Control surfaces and aircraft-type specific commands (written by the plug-ins).
-constexpr const char* kElevator = "tolvo/control/elevator";          // float, ratio -1..1
-constexpr const char* kAileron = "tolvo/control/aileron";            // float, ratio -1..1
-constexpr const char* kRudder = "tolvo/control/rudder";              // float, ratio -1..1
-constexpr const char* kFlap6 = "tolvo/control/flap6";                // float, ratio
-constexpr const char* kChannel5 = "tolvo/control/ch5";               // float[8]
-constexpr const char* kArtStab = "sim/cockpit/switches/art_stab_on"; // int
-constexpr const char* kYawDamper = "sim/cockpit/switches/yaw_damper_on";  // int
-constexpr const char* kCyclicPitch = "tolvo/heli/cyclic_pitch";      // float, ratio
-constexpr const char* kCyclicRoll = "tolvo/heli/cyclic_roll";        // float, ratio
-constexpr const char* kVtolAux = "tolvo/vtol/aux";                   // float[8]
-constexpr const char* kVtolServo = "tolvo/vtol/servo_deg";           // float[8], deg
-constexpr const char* kTiltYaw = "tolvo/tilt/yaw_deg";               // float[8], deg
-constexpr const char* kTiltPitch = "tolvo/tilt/pitch_deg";           // float[8], deg
+// Controls.
+constexpr const char* kElevator = d::kYokePitch;
+constexpr const char* kAileron = d::kYokeRoll;
+constexpr const char* kRudder = d::kYokeHeading;
+constexpr const char* kCyclicPitch = d::kYokePitch;
+constexpr const char* kCyclicRoll = d::kYokeRoll;
+constexpr const char* kFlap6 = d::kFlapRequest;
+constexpr const char* kChannel5 = xplm::kitref::kChannel5;
+constexpr const char* kArtStab = d::kArtStab;
+constexpr const char* kYawDamper = d::kYawDamper;
+constexpr const char* kVtolAux = d::kSideCant;
+constexpr const char* kVtolServo = d::kVertCant;
+constexpr const char* kTiltYaw = d::kSideCant;
+constexpr const char* kTiltPitch = d::kVertCant;
 
-// Screen (written by the host).
-constexpr const char* kScreenWidth = "tolvo/screen/width_px";        // int
-constexpr const char* kScreenHeight = "tolvo/screen/height_px";      // int
+constexpr const char* kOverrideThrottles = d::kOverrideThrottles;
+constexpr const char* kOverrideMixture = d::kOverrideMixture;
+constexpr const char* kOverridePropPitch = d::kOverridePropPitch;
+constexpr const char* kOverrideJoystick = d::kOverrideJoystick;
+constexpr const char* kOverridePitch = d::kOverridePitch;
+constexpr const char* kOverrideRoll = d::kOverrideRoll;
+constexpr const char* kOverrideHeading = d::kOverrideHeading;
 
-enum class Kind { Int, Float, Double, FloatArray };
+// Screen and time (written by the host).
+constexpr const char* kScreenWidth = d::kWindowWidth;
+constexpr const char* kScreenHeight = d::kWindowHeight;
+constexpr const char* kRunningTime = d::kRunningTime;
+
+// Entries of the per-engine arrays: 8 in X-Plane 11, 16 in 12.
+constexpr int kEngineArray = -1;
+constexpr int kEngineSlotsBefore12 = 8;
+constexpr int kEngineSlotsFrom12 = 16;
+constexpr int kVersion12 = 12000;
+
+constexpr int kInt = xplmType_Int;
+constexpr int kFloat = xplmType_Float;
+constexpr int kDouble = xplmType_Double;
+constexpr int kFloats = xplmType_FloatArray;
+constexpr int kInts = xplmType_IntArray;
 
 struct Definition {
     const char* name;
-    Kind kind;
-    int size;  // entries of an array, 1 for scalars
+    int types;     // XPLMDataTypeID bits
+    int size;      // array entries, kEngineArray, 1 for scalars
+    bool writable;
 };
 
 constexpr Definition kAll[] = {
-    {kLocalX, Kind::Double, 1},      {kLocalY, Kind::Double, 1},       {kLocalZ, Kind::Double, 1},
-    {kTheta, Kind::Float, 1},        {kPhi, Kind::Float, 1},           {kPsi, Kind::Float, 1},
-    {kP, Kind::Float, 1},            {kQ, Kind::Float, 1},             {kR, Kind::Float, 1},
-    {kVelX, Kind::Float, 1},         {kVelY, Kind::Float, 1},          {kVelZ, Kind::Float, 1},
-    {kAccX, Kind::Float, 1},         {kAccY, Kind::Float, 1},          {kAccZ, Kind::Float, 1},
-    {kQuaternion, Kind::FloatArray, 4},
-    {kLatitude, Kind::Double, 1},    {kLongitude, Kind::Double, 1},    {kElevation, Kind::Double, 1},
-    {kHeightAboveGround, Kind::Float, 1},
-    {kAirspeedA, Kind::Float, 1},    {kAirspeedB, Kind::Float, 1},     {kAirDensity, Kind::Float, 1},
-    {kEngineCount, Kind::Int, 1},
-    {kThrottle, Kind::FloatArray, 8}, {kEngineRunning, Kind::FloatArray, 8},
-    {kRotorSpeed, Kind::FloatArray, 8}, {kBladePitch, Kind::FloatArray, 8},
-    {kElevator, Kind::Float, 1},     {kAileron, Kind::Float, 1},       {kRudder, Kind::Float, 1},
-    {kFlap6, Kind::Float, 1},        {kChannel5, Kind::FloatArray, 8},
-    {kArtStab, Kind::Int, 1},        {kYawDamper, Kind::Int, 1},
-    {kCyclicPitch, Kind::Float, 1},  {kCyclicRoll, Kind::Float, 1},
-    {kVtolAux, Kind::FloatArray, 8}, {kVtolServo, Kind::FloatArray, 8},
-    {kTiltYaw, Kind::FloatArray, 8}, {kTiltPitch, Kind::FloatArray, 8},
-    {kScreenWidth, Kind::Int, 1},    {kScreenHeight, Kind::Int, 1},
+    {kLocalX, kDouble | kFloat, 1, true},
+    {kLocalY, kDouble | kFloat, 1, true},
+    {kLocalZ, kDouble | kFloat, 1, true},
+    {kTheta, kFloat, 1, true},
+    {kPhi, kFloat, 1, true},
+    {kPsi, kFloat, 1, true},
+    {kP, kFloat, 1, true},
+    {kQ, kFloat, 1, true},
+    {kR, kFloat, 1, true},
+    {kVelX, kFloat, 1, true},
+    {kVelY, kFloat, 1, true},
+    {kVelZ, kFloat, 1, true},
+    {kAccX, kFloat, 1, true},
+    {kAccY, kFloat, 1, true},
+    {kAccZ, kFloat, 1, true},
+    {kQuaternion, kFloats, 4, true},
+    {kLatitude, kDouble | kFloat, 1, false},
+    {kLongitude, kDouble | kFloat, 1, false},
+    {kElevation, kDouble | kFloat, 1, false},
+    {kHeightAboveGround, kFloat, 1, false},
+    {kAirspeedA, kFloat, 1, false},
+    {kAirspeedB, kFloat, 1, true},
+    {kAirDensity, kFloat, 1, false},
+    {kEngineCount, kInt, 1, true},
+    {kThrottleUser, kFloats, kEngineArray, true},
+    {kThrottle, kFloats, kEngineArray, true},
+    {kEngineRunning, kInts, kEngineArray, true},
+    {kMixture, kFloats, kEngineArray, true},
+    {kRotorSpeed, kFloats, kEngineArray, true},
+    {kBladePitchUser, kFloats, kEngineArray, true},
+    {kBladePitch, kFloats, kEngineArray, true},
+    {kElevator, kFloat, 1, true},
+    {kAileron, kFloat, 1, true},
+    {kRudder, kFloat, 1, true},
+    {kFlap6, kFloat, 1, true},
+    {kChannel5, kFloats, 8, true},
+    {kArtStab, kInt, 1, true},
+    {kYawDamper, kInt, 1, true},
+    {kVtolAux, kFloats, kEngineArray, true},
+    {kVtolServo, kFloats, kEngineArray, true},
+    {kOverrideThrottles, kInt, 1, true},
+    {kOverrideMixture, kInt, 1, true},
+    {kOverridePropPitch, kInt, 1, true},
+    {kOverrideJoystick, kInt, 1, true},
+    {kOverridePitch, kInt, 1, true},
+    {kOverrideRoll, kInt, 1, true},
+    {kOverrideHeading, kInt, 1, true},
+    {kScreenWidth, kInt, 1, true},
+    {kScreenHeight, kInt, 1, true},
+    {kRunningTime, kFloat, 1, true},
+};
+
+// Values the simulator itself writes every frame unless a plug-in has set one
+// of the override switches: the used value follows the user's (source, or the
+// constant when the user has no such control here).
+struct Overridden {
+    const char* target;
+    const char* source;   // null: the constant
+    float constant;
+    const char* overrideA;
+    const char* overrideB;  // null when one switch governs it
+};
+
+constexpr Overridden kOverridden[] = {
+    {kThrottle, kThrottleUser, 0.0f, kOverrideThrottles, nullptr},
+    {kMixture, nullptr, 1.0f, kOverrideMixture, nullptr},
+    {kBladePitch, kBladePitchUser, 0.0f, kOverridePropPitch, nullptr},
+    {kElevator, nullptr, 0.0f, kOverrideJoystick, kOverridePitch},
+    {kAileron, nullptr, 0.0f, kOverrideJoystick, kOverrideRoll},
+    {kRudder, nullptr, 0.0f, kOverrideJoystick, kOverrideHeading},
 };
 
 } // namespace DataRefNames

@@ -28,6 +28,8 @@ public:
     // Settings, before Start. The simulator folder is the working directory
     // while the host is started (plug-ins read their .cfg from it).
     void SetSimulatorFolder(const std::string& folder);
+    // From 12000 on the per-engine arrays have 16 entries and the legacy 3-D
+    // drawing phases are no longer called.
     void SetVersions(int simulatorVersion, int sdkVersion = 301, int hostId = 1);
     void SetAircraftFolder(const std::string& folder);
     void SetAircraftKind(AircraftKind kind);
@@ -36,7 +38,14 @@ public:
     void SetFrameTime(double seconds);      // simulated seconds per frame (default 0.02)
     void SetRealTime(bool paced);           // pace frames to the wall clock
     void SetRendering(bool on);             // off: callbacks still run, nothing is drawn
-    void SetCreateUnknownDataRefs(bool on); // off: unknown names are not found (handle 0)
+    // Data references are strict by default, as in the simulator: unknown names
+    // are not found (null handle), reads of a type a reference lacks give 0,
+    // such writes and writes to read-only references are ignored, and values
+    // the simulator computes are rewritten every frame unless their override
+    // switch is set. Lenient: unknown names are created on look-up as plain
+    // stores of every type (for tests whose plug-ins keep values of their own).
+    void SetLenientDataRefs(bool on);
+    void SetCreateUnknownDataRefs(bool on);  // the same switch
 
     // Plug-in libraries to load: named files, and every *.xpl in the
     // simulator folder's Resources/plugins/ (and its immediate sub-folders).
@@ -62,9 +71,12 @@ public:
     double Get(const std::string& name) const;
     void Set(const std::string& name, double value);
     std::vector<float> GetArray(const std::string& name) const;
+    int DataRefTypes(const std::string& name) const;  // XPLMDataTypeID bits, 0 when unknown
     void SetArray(const std::string& name, const std::vector<float>& values, int offset = 0);
     // Names created by plug-in look-ups that are not published names.
     std::vector<std::string> CreatedDataRefs() const;
+    // Names plug-ins looked up that were not found (null handles), in order.
+    std::vector<std::string> MissedDataRefs() const;
     // Places the aircraft (local metres) at rest, with an attitude in degrees.
     void PlaceAircraft(double x, double y, double z, double pitch = 0, double roll = 0, double heading = 0);
     double HoverRotorSpeed() const;
@@ -73,6 +85,7 @@ public:
     int PressHotKey(int virtualKey, int flags = 8);
     std::vector<std::string> HotKeys() const;
     std::vector<int> ButtonPresses() const;
+    std::vector<std::string> CommandsRun() const;
     void ChangeView();  // the user picks another view: the camera owner loses control
     int ClickWindow(int x, int y);
     CameraView Camera() const;
