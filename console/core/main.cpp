@@ -1,3 +1,4 @@
+#include "RelayHandlers.h"
 #include "Translation.h"
 #include "VkSimulationSimplyWindow.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // The edition's icon, which a Windows build carries as the executable's resource.
     QApplication::setWindowIcon(QIcon(QStringLiteral(TOLVO_APP_ICON)));
+    registerRelayHandlers();
     installTranslation();
     VkSimulationSimplyWindow window;
     window.show();

@@ -84,6 +84,8 @@ protected:
     int receiveDatagram();
     int pushToSerial(const void *data, int length) { return toSerial.push(data, length); }
     bool isLinked() const { return toSerial.isSet(); }
+    // Counts one datagram for the link rate, for handlers that replace onFrame.
+    void countDatagram() { datagramCount.fetch_add(1, std::memory_order_relaxed); }
     QUdpSocket *udpSocket() const { return socket; }
     // Milliseconds on a clock that never goes back.
     virtual qint64 nowMs() const;

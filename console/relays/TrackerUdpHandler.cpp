@@ -1,0 +1,161 @@
+#include "TrackerUdpHandler.h"
+
+#include "GpsTime.h"
+#include "VkShellInstance.h"
+
+#include <QThread>
+#include <QTimer>
+
+#include <cstring>
+
+using namespace TrackerWire;
+
+namespace {
+
+void setHeader(uchar *frame)
+{
+    std::memset(frame, 0, kBoardFrameSize);
+    frame[0] = kBoardHeader1;
+    frame[1] = kBoardHeader2;
+    frame[2] = kBoardHeader3;
+}
+
+void setChecksum(uchar *frame)
+{
+    frame[kBfChecksum] = byteSum(frame, kBfChecksum);
+}
+
+} // namespace
+
+TrackerUdpHandler::TrackerUdpHandler()
+{
+    setHeader(releaseFrame);
+    releaseFrame[kBfKind] = kKindRelease;
+    setChecksum(releaseFrame);
+    resetLockFrame();
+    setHeader(statusFrame);
+    statusFrame[kBfKind] = kKindStatus;
+    statusFrame[kScMarker] = kStatusMarker;
+    setChecksum(statusFrame);
+    // The timer belongs to the handler's thread: it goes with that thread's
+    // end (close or failed open), before the thread's event loop is gone.
+    connect(workerThread(), &QThread::finished, this, [this] { stopTimer(); }, Qt::DirectConnection);
+}
+
+TrackerUdpHandler::~TrackerUdpHandler()
+{
+    // The owner closes the handler before deleting it; otherwise its thread
+    // is ended here, which also takes the timer down.
+    QThread *thread = workerThread();
+    if (thread->isRunning() && !thread->wait(3000)) {
+        thread->quit();
+        thread->wait();
+    }
+    stopTimer();
+}
+
+void TrackerUdpHandler::stopTimer()
+{
+    if (sendTimer) {
+        sendTimer->stop();
+        delete sendTimer;
+        sendTimer = nullptr;
+    }
+}
+
+void TrackerUdpHandler::run()
+{
+    // A rebind after a failed bind runs this again on the same thread.
+    if (!sendTimer) {
+        sendTimer = new QTimer;
+        sendTimer->setTimerType(Qt::PreciseTimer);
+        sendTimer->setInterval(kSendPeriodMs);
+        connect(sendTimer, SIGNAL(timeout()), this, SLOT(onSendTimeout()));
+        sendTimer->start();
+    }
+    UdpHandler::run();
+}
+
+void TrackerUdpHandler::resetLockFrame()
+{
+    setHeader(lockFrame);
+    setChecksum(lockFrame);
+}
+
+void TrackerUdpHandler::onFrame(bool, uchar *t, int length)
+{
+    if (length != kCommandSize)
+        return;
+    countDatagram();
+    if (t[kTcKind] != kTrackerCommandKind) {
+        resetLockFrame();
+        return;
+    }
+    switch (t[kTcCommand]) {
+    case kCmdRelease:
+        commandState = SendRelease;
+        break;
+    case kCmdLockAt:
+    case kCmdLockCentre:
+        resetLockFrame();
+        lockFrame[kBfKind] = kKindLock;
+        lockFrame[kLkMarker] = kLockMarker;
+        lockFrame[kLkFlag1] = 1;
+        lockFrame[kLkFlag2] = 1;
+        lockFrame[kLkWindow] = kLockWindow;
+        if (t[kTcCommand] == kCmdLockAt) {
+            le::writeU16(lockFrame + kLkX, le::readU16(t + kTcX));
+            le::writeU16(lockFrame + kLkY, static_cast<uint16_t>(-le::readU16(t + kTcY)));
+        }
+        setChecksum(lockFrame);
+        commandState = SendReleaseAndLock;
+        break;
+    default:
+        resetLockFrame();
+        break;
+    }
+}
+
+void TrackerUdpHandler::fillStatusFrame()
+{
+    VkShellInstance &shell = VkShellInstance::instance();
+    const GpsTime t = GpsTime::unpack(shell.gpsTime);
+    boardTime.year = static_cast<uint16_t>(t.year);
+    boardTime.month = static_cast<uint8_t>(t.month);
+    boardTime.day = static_cast<uint8_t>(t.day);
+    boardTime.hour = static_cast<uint8_t>(t.hour);
+    boardTime.minute = static_cast<uint8_t>(t.minute);
+    boardTime.second = static_cast<uint8_t>(t.second);
+
+    le::writeU16(statusFrame + kScYear, boardTime.year);
+    statusFrame[kScMonth] = boardTime.month;
+    statusFrame[kScDay] = boardTime.day;
+    statusFrame[kScHour] = boardTime.hour;
+    statusFrame[kScMinute] = boardTime.minute;
+    statusFrame[kScSecond] = boardTime.second;
+    le::writeF32(statusFrame + kScYaw, shell.gimbalAngle2);
+    le::writeF32(statusFrame + kScPitch, shell.gimbalAngle1);
+    le::writeF64(statusFrame + kScLatitude, shell.latitude);
+    le::writeF64(statusFrame + kScLongitude, shell.longitude);
+    le::writeF32(statusFrame + kScAltitude, shell.altitude);
+    setChecksum(statusFrame);
+}
+
+void TrackerUdpHandler::onSendTimeout()
+{
+    ++tickCount;
+    if (!isLinked())
+        return;
+    if (commandState == SendReleaseAndLock) {
+        pushToSerial(releaseFrame, kBoardFrameSize);
+        pushToSerial(lockFrame, kBoardFrameSize);
+        commandState = ReleaseAndLockSent;
+    } else if (commandState == SendRelease) {
+        pushToSerial(releaseFrame, kBoardFrameSize);
+        commandState = NothingToSend;
+    }
+    if (tickCount % kStatusEveryTicks == 0) {
+        fillStatusFrame();
+        pushToSerial(statusFrame, kBoardFrameSize);
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "TrackerWire.h"
+#include "udphandler.h"
+
+#include <cstdint>
+
+class QTimer;
+
+// UDP side of the tracker link: turns the gimbal plug-in's 14-byte tracker
+// commands into the board's 48-byte release and lock frames, sent on the next
+// tick of a 50 ms timer, and every tenth tick sends the board a status frame
+// with the date and time, the aircraft's position and the gimbal's angles from
+// the shared run state. Datagrams are not relayed as they are.
+class TrackerUdpHandler : public UdpHandler
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSendPeriodMs = 50;
+    static constexpr int kStatusEveryTicks = 10;
+
+    // What the next tick sends.
+    enum CommandState { NothingToSend = 0, SendReleaseAndLock = 1, ReleaseAndLockSent = 2, SendRelease = 4 };
+
+    TrackerUdpHandler();
+    ~TrackerUdpHandler() override;
+
+    // Each received datagram, on the handler's thread.
+    void onFrame(bool valid, uchar *data, int length) override;
+
+protected slots:
+    // Starts the send timer, then binds as the plain handler does.
+    void run() override;
+
+private slots:
+    void onSendTimeout();
+
+private:
+    struct BoardTime
+    {
+        uint16_t year = 0;
+        uint8_t month = 0;
+        uint8_t day = 0;
+        uint8_t hour = 0;
+        uint8_t minute = 0;
+        uint8_t second = 0;
+    };
+
+    void resetLockFrame();
+    void fillStatusFrame();
+    void stopTimer();
+
+    QTimer *sendTimer = nullptr;
+    int commandState = NothingToSend;
+    int tickCount = 0;
+    BoardTime boardTime;
+
+    uchar releaseFrame[TrackerWire::kBoardFrameSize] = {};
+    uchar lockFrame[TrackerWire::kBoardFrameSize] = {};
+    uchar statusFrame[TrackerWire::kBoardFrameSize] = {};
+};
