@@ -27,7 +27,8 @@ void setChecksum(uchar *frame)
 
 } // namespace
 
-TrackerUdpHandler::TrackerUdpHandler()
+TrackerUdpHandler::TrackerUdpHandler(int periodMs)
+    : sendPeriodMs(periodMs)
 {
     setHeader(releaseFrame);
     releaseFrame[kBfKind] = kKindRelease;
@@ -69,7 +70,7 @@ void TrackerUdpHandler::run()
     if (!sendTimer) {
         sendTimer = new QTimer;
         sendTimer->setTimerType(Qt::PreciseTimer);
-        sendTimer->setInterval(kSendPeriodMs);
+        sendTimer->setInterval(sendPeriodMs);
         connect(sendTimer, SIGNAL(timeout()), this, SLOT(onSendTimeout()));
         sendTimer->start();
     }

@@ -23,7 +23,8 @@ public:
     // What the next tick sends.
     enum CommandState { NothingToSend = 0, SendReleaseAndLock = 1, ReleaseAndLockSent = 2, SendRelease = 4 };
 
-    TrackerUdpHandler();
+    // sendPeriodMs other than kSendPeriodMs is for tests that drive the ticks.
+    explicit TrackerUdpHandler(int sendPeriodMs = kSendPeriodMs);
     ~TrackerUdpHandler() override;
 
     // Each received datagram, on the handler's thread.
@@ -51,6 +52,7 @@ private:
     void fillStatusFrame();
     void stopTimer();
 
+    const int sendPeriodMs;
     QTimer *sendTimer = nullptr;
     int commandState = NothingToSend;
     int tickCount = 0;
