@@ -57,22 +57,23 @@ TrackerUdpHandler::~TrackerUdpHandler()
 
 void TrackerUdpHandler::stopTimer()
 {
-    if (sendTimer) {
-        sendTimer->stop();
-        delete sendTimer;
-        sendTimer = nullptr;
-    }
+    std::lock_guard<std::mutex> lock(timerMutex);
+    delete sendTimer;
+    sendTimer = nullptr;
 }
 
 void TrackerUdpHandler::run()
 {
-    // A rebind after a failed bind runs this again on the same thread.
-    if (!sendTimer) {
-        sendTimer = new QTimer;
-        sendTimer->setTimerType(Qt::PreciseTimer);
-        sendTimer->setInterval(sendPeriodMs);
-        connect(sendTimer, SIGNAL(timeout()), this, SLOT(onSendTimeout()));
-        sendTimer->start();
+    {
+        // A rebind after a failed bind runs this again on the same thread.
+        std::lock_guard<std::mutex> lock(timerMutex);
+        if (!sendTimer) {
+            sendTimer = new QTimer;
+            sendTimer->setTimerType(Qt::PreciseTimer);
+            sendTimer->setInterval(sendPeriodMs);
+            connect(sendTimer, SIGNAL(timeout()), this, SLOT(onSendTimeout()));
+            sendTimer->start();
+        }
     }
     UdpHandler::run();
 }

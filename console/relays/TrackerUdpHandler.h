@@ -4,6 +4,7 @@
 #include "udphandler.h"
 
 #include <cstdint>
+#include <mutex>
 
 class QTimer;
 
@@ -53,6 +54,10 @@ private:
     void stopTimer();
 
     const int sendPeriodMs;
+    // Guards the pointer: the timer goes at the end of one run of the thread
+    // and comes with the next, and Qt's own thread hand-over is not visible
+    // to the thread checker.
+    std::mutex timerMutex;
     QTimer *sendTimer = nullptr;
     int commandState = NothingToSend;
     int tickCount = 0;

@@ -7,6 +7,7 @@
 #include "VkShellInstance.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace GimbalWire;
 
@@ -42,14 +43,13 @@ QByteArray modeItem(uchar sub, int16_t a = 0, int16_t b = 0, int length = kModeV
 
 QByteArray navigationItem(uint32_t time, int32_t latE7, int32_t lonE7, int32_t altMm, int length = kNavMinLength)
 {
-    QByteArray d(length, '\x11');
-    uchar *p = reinterpret_cast<uchar *>(d.data());
+    uchar p[128];
+    std::memset(p, 0x11, sizeof p);
     le::writeI32(p + kNavLatitude, latE7);
     le::writeI32(p + kNavLongitude, lonE7);
     le::writeI32(p + kNavAltitude, altMm);
-    if (length >= kNavMinLength)
-        le::writeU32(p + kNavTime, time);
-    return d;
+    le::writeU32(p + kNavTime, time);
+    return bytesOf(p, length);
 }
 
 QByteArray cmdFrame(int16_t a, int16_t b, int16_t zoom) { return makeFrame({{kCommandItem, commandItem(a, b, zoom)}}); }
