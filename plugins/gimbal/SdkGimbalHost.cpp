@@ -1,0 +1,79 @@
+#include "SdkGimbalHost.h"
+
+#include <cstring>
+
+#include "DebugPrint.h"
+#include "ScrambledText.h"
+#include "Sdk.h"
+#include "SdkNames.h"
+#include "UdpThread.h"
+
+namespace {
+
+// The reference names are held scrambled, like the SDK name table; the
+// position and rate names are a scrambled stem and a plain ending.
+constexpr ScrambledText kPositionStem("sim/flightmodel/position/");
+constexpr ScrambledText kLocalStem("sim/flightmodel/position/local");
+constexpr ScrambledText kThetaName("sim/flightmodel/position/theta");
+constexpr ScrambledText kPhiName("sim/flightmodel/position/phi");
+constexpr ScrambledText kPsiName("sim/flightmodel/position/psi");
+
+template <size_t N>
+VkDataRef Find(const ScrambledText<N>& stem, const char* ending) {
+    char name[SdkNames::kMaxName];
+    static_assert(N < SdkNames::kMaxName - 2, "reference name too long");
+    stem.Reveal(name);
+    std::strcat(name, ending);
+    return SdkFindDataRef(name);
+}
+
+}  // namespace
+
+void SdkGimbalHost::FindDataRefs() {
+    refs_[kX] = Find(kLocalStem, "_x");
+    refs_[kY] = Find(kLocalStem, "_y");
+    refs_[kZ] = Find(kLocalStem, "_z");
+    refs_[kTheta] = Find(kThetaName, "");
+    refs_[kPhi] = Find(kPhiName, "");
+    refs_[kPsi] = Find(kPsiName, "");
+    refs_[kP] = Find(kPositionStem, "P");
+    refs_[kQ] = Find(kPositionStem, "Q");
+    refs_[kR] = Find(kPositionStem, "R");
+}
+
+void SdkGimbalHost::SetEndpoint(UdpThread* endpoint, const sockaddr_in& tracker, const sockaddr_in& status) {
+    endpoint_ = endpoint;
+    tracker_ = tracker;
+    status_ = status;
+}
+
+double SdkGimbalHost::Now() { return SdkElapsedTime(); }
+
+AircraftState SdkGimbalHost::Aircraft() {
+    AircraftState a;
+    a.x = SdkGetDouble(refs_[kX]);
+    a.y = SdkGetDouble(refs_[kY]);
+    a.z = SdkGetDouble(refs_[kZ]);
+    a.pitch = SdkGetFloat(refs_[kTheta]);
+    a.roll = SdkGetFloat(refs_[kPhi]);
+    a.heading = SdkGetFloat(refs_[kPsi]);
+    a.p = SdkGetFloat(refs_[kP]);
+    a.q = SdkGetFloat(refs_[kQ]);
+    a.r = SdkGetFloat(refs_[kR]);
+    return a;
+}
+
+void SdkGimbalHost::LocalToWorld(double x, double y, double z, double* latitude, double* longitude,
+                                 double* elevation) {
+    SdkLocalToWorld(x, y, z, latitude, longitude, elevation);
+}
+
+void SdkGimbalHost::SendTracker(const uint8_t* data, int length) {
+    if (endpoint_) endpoint_->SendTo(tracker_, data, length);
+}
+
+void SdkGimbalHost::SendStatus(const uint8_t* data, int length) {
+    if (endpoint_) endpoint_->SendTo(status_, data, length);
+}
+
+void SdkGimbalHost::Trace(const char* line) { DebugPrint("%s", line); }

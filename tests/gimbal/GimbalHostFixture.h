@@ -1,0 +1,112 @@
+#pragma once
+// VK_Gimbal (and, for target mode, VK_Target) loaded in simhost inside a
+// scratch simulator folder, with UDP peers standing in for the console's
+// gimbal and tracker links.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GimbalWire.h"
+#include "TargetWire.h"
+#include "UdpPeer.h"
+#include "simhost/SimHost.h"
+
+class GimbalHostFixture : public ::testing::Test {
+protected:
+    static constexpr int kF8 = 119;
+    static constexpr double kFrame = 0.02;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/vk_gimbal_XXXXXX";
+        dir_ = mkdtemp(pattern);
+    }
+
+    void TearDown() override {
+        host_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    void WriteConfig(bool target, bool integral, bool withModeLines = true) {
+        thisPort_ = UdpPeer::FreePort();
+        std::ofstream cfg(dir_ / "GimbalSimu.cfg", std::ios::binary);
+        cfg << "ThisPort=" << thisPort_ << "\r\nTrackerIP=127.0.0.1\r\nTrackerPort=" << tracker_.Port()
+            << "\r\nSeekerIP=127.0.0.1\r\nSeekerPort=" << seeker_.Port() << "\r\n";
+        if (withModeLines) {
+            cfg << "IsTarget=" << int(target) << "\r\nIsIntegra=" << int(integral) << "\r\n";
+        }
+    }
+
+    // Starts the host with the gimbal plug-in (and the target plug-in when a
+    // target configuration was written).
+    void StartHost(int width = 192, int height = 108, bool withTarget = false) {
+        host_.reset(new simhost::SimHost);
+        host_->SetSimulatorFolder(dir_.string());
+        host_->SetReferencePoint(30.0, 120.0, 0);
+        host_->SetFrameTime(kFrame);
+        host_->SetScreenSize(width, height);
+        host_->SetAircraftKind(simhost::AircraftKind::CommandStore);
+        ASSERT_TRUE(host_->AddPlugin(VK_GIMBAL_PATH));
+        if (withTarget) {
+            ASSERT_TRUE(host_->AddPlugin(VK_TARGET_PATH));
+        }
+        ASSERT_TRUE(host_->Start()) << host_->LastError();
+        Settle();  // the endpoints' threads bind their ports
+    }
+
+    void Send(const std::vector<uint8_t>& datagram) {
+        ASSERT_TRUE(sender_.SendTo(thisPort_, datagram));
+        Settle();
+    }
+    template <size_t N>
+    void Send(const std::array<uint8_t, N>& datagram) {
+        Send(std::vector<uint8_t>(datagram.begin(), datagram.end()));
+    }
+    void SendCommand(int16_t a, int16_t b, uint8_t zoom = 10, uint8_t mode = 0, uint8_t enable = 0x22) {
+        GimbalWire::Command c;
+        c.a = a, c.b = b, c.zoom = zoom, c.mode = mode, c.enable = enable;
+        Send(GimbalWire::EncodeCommand(c));
+    }
+
+    static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(40)); }
+
+    // Steps frames and returns the status datagrams the gimbal link got.
+    std::vector<GimbalWire::StatusWords> Step(int frames) {
+        host_->Step(frames);
+        std::vector<GimbalWire::StatusWords> out;
+        for (const auto& d : seeker_.Drain(5)) {
+            GimbalWire::StatusWords w;
+            EXPECT_EQ(GimbalWire::kStatusSize, d.size());
+            EXPECT_TRUE(GimbalWire::DecodeStatus(d.data(), int(d.size()), &w));
+            out.push_back(w);
+        }
+        return out;
+    }
+
+    // F8, then the first frames under the gimbal's control.
+    void TakeCamera() {
+        ASSERT_EQ(1, host_->PressHotKey(kF8));
+        ASSERT_TRUE(host_->Camera().controlled);
+    }
+
+    std::vector<GimbalWire::TrackerCommandWords> TrackerCommands() {
+        std::vector<GimbalWire::TrackerCommandWords> out;
+        for (const auto& d : tracker_.Drain(5)) {
+            GimbalWire::TrackerCommandWords w;
+            EXPECT_TRUE(GimbalWire::DecodeTrackerCommand(d.data(), int(d.size()), &w));
+            out.push_back(w);
+        }
+        return out;
+    }
+
+    std::filesystem::path dir_;
+    UdpPeer seeker_, tracker_, sender_;
+    uint16_t thisPort_ = 0;
+    std::unique_ptr<simhost::SimHost> host_;
+};
