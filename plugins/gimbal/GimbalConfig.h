@@ -1,7 +1,7 @@
 #pragma once
 // Settings of "GimbalSimu.cfg", read once at plug-in start.
 
-#include <netinet/in.h>
+#include "SocketApi.h"
 
 #include <cstdint>
 

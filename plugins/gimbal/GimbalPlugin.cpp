@@ -28,7 +28,10 @@ int GimbalPlugin::Start(char* name, char* signature, char* description) {
     CopyText(signature, kSignature);
     CopyText(description, kDescription);
 
-    BindSdk();
+    if (BindSdk() == 0) {
+        ReportNoSdk("VK_Gimbal");
+        return 0;
+    }
     host_.FindDataRefs();
     hotKey_ = SdkRegisterHotKey(kHotKey, kHotKeyFlags, kHotKeyDescription, &GimbalPlugin::HotKeyHandler, this);
 
@@ -66,7 +69,7 @@ void GimbalPlugin::OnHotKey() {
     controlling_ = true;
 }
 
-int GimbalPlugin::OnCamera(VkCameraPosition* position, bool losingControl) {
+int GimbalPlugin::OnCamera(XPLMCameraPosition_t* position, bool losingControl) {
     if (losingControl) controlling_ = false;
     if (!position) return camera_->Frame(nullptr, losingControl);
     CameraPlacement placement{position->x,       position->y,    position->z,   position->pitch,
@@ -87,7 +90,7 @@ void GimbalPlugin::HotKeyHandler(void* ref) {
     }
 }
 
-int GimbalPlugin::CameraCallback(VkCameraPosition* position, int losingControl, void* ref) {
+int GimbalPlugin::CameraCallback(XPLMCameraPosition_t* position, int losingControl, void* ref) {
     try {
         return static_cast<GimbalPlugin*>(ref)->OnCamera(position, losingControl != 0);
     } catch (...) {

@@ -7,19 +7,22 @@
 #include "Sdk.h"
 #include "SdkNames.h"
 #include "UdpThread.h"
+#include "xplm/DataRefs.h"
 
 namespace {
+
+namespace d = xplm::dataref;
 
 // The reference names are held scrambled, like the SDK name table; the
 // position and rate names are a scrambled stem and a plain ending.
 constexpr ScrambledText kPositionStem("sim/flightmodel/position/");
 constexpr ScrambledText kLocalStem("sim/flightmodel/position/local");
-constexpr ScrambledText kThetaName("sim/flightmodel/position/theta");
-constexpr ScrambledText kPhiName("sim/flightmodel/position/phi");
-constexpr ScrambledText kPsiName("sim/flightmodel/position/psi");
+constexpr ScrambledText<Scramble::Length(d::kTheta) + 1> kThetaName(Scramble::FromText, d::kTheta);
+constexpr ScrambledText<Scramble::Length(d::kPhi) + 1> kPhiName(Scramble::FromText, d::kPhi);
+constexpr ScrambledText<Scramble::Length(d::kPsi) + 1> kPsiName(Scramble::FromText, d::kPsi);
 
 template <size_t N>
-VkDataRef Find(const ScrambledText<N>& stem, const char* ending) {
+XPLMDataRef Find(const ScrambledText<N>& stem, const char* ending) {
     char name[SdkNames::kMaxName];
     static_assert(N < SdkNames::kMaxName - 2, "reference name too long");
     stem.Reveal(name);

@@ -3,10 +3,10 @@
 // endpoint: the nine aircraft references, local-to-world conversion, the two
 // destinations and the debug output.
 
-#include <netinet/in.h>
+#include "SocketApi.h"
 
 #include "GimbalHost.h"
-#include "SdkTypes.h"
+#include "xplm/Xplm.h"
 
 class UdpThread;
 
@@ -25,7 +25,7 @@ public:
 
 private:
     enum Ref { kX, kY, kZ, kTheta, kPhi, kPsi, kP, kQ, kR, kRefCount };
-    VkDataRef refs_[kRefCount] = {};
+    XPLMDataRef refs_[kRefCount] = {};
     UdpThread* endpoint_ = nullptr;
     sockaddr_in tracker_{};
     sockaddr_in status_{};

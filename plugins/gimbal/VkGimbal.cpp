@@ -1,24 +1,25 @@
 // VK_Gimbal's entry points: they only hand over to GimbalPlugin.
 
 #include "GimbalPlugin.h"
+#include "xplm/EntryPoints.h"
 
 namespace {
 GimbalPlugin* g_plugin = nullptr;
 }
 
-extern "C" {
-
-__attribute__((visibility("default"))) int XPluginStart(char* name, char* signature, char* description) {
+PLUGIN_API int XPluginStart(char* outName, char* outSig, char* outDesc) {
     try {
         delete g_plugin;
         g_plugin = new GimbalPlugin;
-        return g_plugin->Start(name, signature, description);
+        if (g_plugin->Start(outName, outSig, outDesc)) return 1;
     } catch (...) {
-        return 0;
     }
+    delete g_plugin;
+    g_plugin = nullptr;
+    return 0;
 }
 
-__attribute__((visibility("default"))) void XPluginStop() {
+PLUGIN_API void XPluginStop(void) {
     if (!g_plugin) return;
     try {
         g_plugin->Stop();
@@ -28,9 +29,8 @@ __attribute__((visibility("default"))) void XPluginStop() {
     g_plugin = nullptr;
 }
 
-__attribute__((visibility("default"))) int XPluginEnable() { return 1; }
+PLUGIN_API int XPluginEnable(void) { return 1; }
 
-__attribute__((visibility("default"))) void XPluginDisable() {}
+PLUGIN_API void XPluginDisable(void) {}
 
-__attribute__((visibility("default"))) void XPluginReceiveMessage(int, int, void*) {}
-}
+PLUGIN_API void XPluginReceiveMessage(XPLMPluginID, int, void*) {}
