@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The Windows build, checked: cross-builds the plug-ins and simhost with
+# MinGW-w64 (build-win/), checks what each plug-in DLL exports and imports,
+# then under Wine runs the Windows runtime tests and the Windows simhost with
+# the Windows VK_Flight and VK_Target against Linux UDP peers (build-wine/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# A private network namespace where one can be made, so the plug-ins' fixed
+# ports never meet another run's. Wine's server, which owns the sockets, is
+# started inside it (the Wine prefix below is new).
+if [ -z "${TOLVO_NETNS:-}" ] && unshare -n true 2>/dev/null; then
+  exec unshare -n env TOLVO_NETNS=1 bash -c 'ip link set lo up && exec bash "$0"' "$0"
+fi
+
+bash scripts/deps.sh
+JOBS=$(nproc)
+WIN=build-win
+PEERS=build-wine
+LAUNCHER=()
+command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
+cmake -S . -B "$WIN" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" >/dev/null
+cmake --build "$WIN" -j"$JOBS"
+
+# Every plug-in DLL exports exactly the five entry points and imports nothing
+# but system DLLs: the C++ runtime and the thread library are linked in, and the
+# simulator's SDK library is found at run time.
+SYSTEM_DLLS='^(KERNEL32|msvcrt|WS2_32|USER32|bcrypt|OPENGL32|ADVAPI32)\.dll$'
+ENTRY_POINTS='XPluginDisable XPluginEnable XPluginReceiveMessage XPluginStart XPluginStop'
+plugins=$(find "$WIN/bin/xplaneplug-ins" -name '*.xpl' | sort)
+[ "$(wc -l <<<"$plugins")" -eq 3 ] || { echo "expected three Windows plug-ins, found:"; echo "$plugins"; exit 1; }
+for dll in $plugins; do
+  dump=$(x86_64-w64-mingw32-objdump -p "$dll")
+  exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" | sed -n 's/^.*\] //p' | sort | xargs)
+  imports=$(sed -n 's/^.*DLL Name: //p' <<<"$dump" | xargs)
+  echo "$dll"
+  echo "  exports: $exports"
+  echo "  imports: $imports"
+  [ "$exports" = "$ENTRY_POINTS" ] || { echo "  wrong exports"; exit 1; }
+  for d in $imports; do
+    grep -Eq "$SYSTEM_DLLS" <<<"$d" || { echo "  imports $d, which is no system DLL"; exit 1; }
+  done
+done
+
+# A fresh Wine prefix for this run, without the .NET and HTML engines' prompts.
+WINEPREFIX=$(mktemp -d /tmp/tolvo-wine-XXXXXX)
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+wineboot -i >/dev/null 2>&1
+
+ctest --test-dir "$WIN" --output-on-failure -j"$JOBS"
+
+cmake -S . -B "$PEERS" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVO_BUILD_BENCH=OFF \
+  -DTOLVO_WINDOWS_BUILD="$PWD/$WIN" "${LAUNCHER[@]}" >/dev/null
+cmake --build "$PEERS" -j"$JOBS" --target wine_plugins_test
+ctest --test-dir "$PEERS" -L wine --output-on-failure
