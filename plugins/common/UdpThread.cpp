@@ -3,20 +3,16 @@
 #include "MakeAddress.h"
 #include "Trace.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 namespace {
 
 // Receive time-out: bounds the stop latency; 10 ms wakes an idle endpoint
 // 100 times a second, which costs next to nothing.
-constexpr long kReceiveTimeoutMicroseconds = 10000;
+constexpr int kReceiveTimeoutMilliseconds = 10;
 
 void CopyText(char* to, const char* from)
 {
@@ -26,12 +22,13 @@ void CopyText(char* to, const char* from)
 
 bool HasSocket(int fd) { return fd != 0 && fd != -1; }
 
-// -1 without a socket, errno when the option is refused, else 0.
-int SetIpOption(int fd, int option, const void* value, socklen_t size)
+// -1 without a socket, the error code when the option is refused (errno, or
+// the Winsock error on Windows, where errno is not set), else 0.
+int SetIpOption(int fd, int option, const void* value, int size)
 {
     if (!HasSocket(fd))
         return -1;
-    return setsockopt(fd, IPPROTO_IP, option, value, size) != 0 ? errno : 0;
+    return SocketApi::SetIpOption(fd, option, value, size);
 }
 
 } // namespace
@@ -59,7 +56,7 @@ UdpThread::~UdpThread()
     std::free(receiveBuffer);
     const int fd = m_fdUdp.load();
     if (HasSocket(fd)) {
-        close(fd);
+        SocketApi::Close(fd);
         if (verbose)
             std::printf("Close m_fdUdp:%d \n", fd);
     }
@@ -109,7 +106,7 @@ int UdpThread::Start()
         // while no thread uses it.
         const int previous = m_fdUdp.exchange(0);
         if (HasSocket(previous))
-            close(previous);
+            SocketApi::Close(previous);
         boundPort.store(0);
         // Set before the thread exists so that the loop's first test sees it.
         running.store(true);
@@ -145,8 +142,7 @@ int UdpThread::SendTo(const sockaddr_in& destination, const void* data, int leng
     const int fd = m_fdUdp.load();
     if (!HasSocket(fd) || length < 0)
         return -1;
-    return static_cast<int>(sendto(fd, data, static_cast<size_t>(length), 0,
-                                   reinterpret_cast<const sockaddr*>(&destination), sizeof destination));
+    return SocketApi::SendTo(fd, data, length, destination);
 }
 
 int UdpThread::Send(const void* data, int length)
@@ -178,8 +174,10 @@ int UdpThread::JoinGroup()
 
 int UdpThread::SetMulticastLoop(bool enabled)
 {
-    const unsigned char value = enabled ? 1 : 0;
-    return SetIpOption(m_fdUdp.load(), IP_MULTICAST_LOOP, &value, sizeof value);
+    const int fd = m_fdUdp.load();
+    if (!HasSocket(fd))
+        return -1;
+    return SocketApi::SetIpFlag(fd, IP_MULTICAST_LOOP, enabled);
 }
 
 int UdpThread::SetMulticastInterface(uint32_t hostOrderAddress)
@@ -209,7 +207,7 @@ void* UdpThread::ThreadEntry(void* self)
 
 int UdpThread::ReceiveLoop()
 {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    const int fd = SocketApi::OpenUdp();
     m_fdUdp.store(fd);
     if (fd == -1) {
         if (verbose)
@@ -225,7 +223,7 @@ int UdpThread::ReceiveLoop()
         bindAddress.sin_addr.s_addr = htonl(INADDR_ANY);
     } else if (!ResolveIpv4(localHost, &bindAddress.sin_addr)) {
         std::printf("\n Error:gethostbyname UDP");
-        close(fd);
+        SocketApi::Close(fd);
         m_fdUdp.store(0);
         return -2;
     }
@@ -238,34 +236,23 @@ int UdpThread::ReceiveLoop()
 
     JoinGroup();
 
-    timeval timeout{};
-    timeout.tv_sec = 0;
-    timeout.tv_usec = kReceiveTimeoutMicroseconds;
-    if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0) {
+    if (SocketApi::SetReceiveTimeout(fd, kReceiveTimeoutMilliseconds) != 0) {
         std::printf("\nsetsockopt failed");
         return -4;
     }
     sockaddr_in bound{};
-    socklen_t boundLength = sizeof bound;
+    SocketApi::AddressLength boundLength = sizeof bound;
     if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &boundLength) == 0)
         boundPort.store(ntohs(bound.sin_port));
 
     while (running.load()) {
         pthread_testcancel();
-        socklen_t senderLength = sizeof lastSender;
-        // MSG_TRUNC reports a datagram's real length, so one longer than the
-        // buffer is dropped as a receive error instead of delivered cut.
-        ssize_t received = recvfrom(fd, receiveBuffer, static_cast<size_t>(receiveCapacity), MSG_TRUNC,
-                                    reinterpret_cast<sockaddr*>(&lastSender), &senderLength);
-        int error = errno;
+        int error = 0;
+        const int received = SocketApi::ReceiveFrom(fd, receiveBuffer, receiveCapacity, &lastSender, &error);
         pthread_testcancel();
-        if (received > receiveCapacity) {
-            received = -1;
-            error = EMSGSIZE;
-        }
         if (received < 0) {
             // A time-out is the loop's normal idle wake-up, not an error worth a line.
-            if (verbose && error != EAGAIN && error != EWOULDBLOCK && error != EINTR)
+            if (verbose && !SocketApi::IsTimeout(error))
                 std::printf("\nUDP[%d] recv==-1 error=%d", localPort, error);
         } else if (received == 0) {
             if (verbose)

@@ -1,8 +1,9 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <netinet/in.h>
 #include <pthread.h>
+
+#include "SocketApi.h"
 
 // One IPv4 datagram socket with its own receive thread. The receive thread
 // creates and binds the socket and hands every non-empty datagram to the

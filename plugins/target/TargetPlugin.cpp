@@ -1,13 +1,12 @@
 #include "TargetPlugin.h"
 
-#include <arpa/inet.h>
-
 #include <atomic>
 #include <cstring>
 
 #include "Sdk.h"
 #include "SdkNames.h"
 #include "Trace.h"
+#include "SocketApi.h"
 #include "UdpThread.h"
 
 namespace {
@@ -62,6 +61,7 @@ int TargetPlugin::Start(char* name, char* signature, char* description) {
         aircraft_[i] = SdkFindDataRef(name);
     }
 
+    SocketApi::StartUp();  // Winsock 2.2 on Windows, before any address or socket; never cleaned up
     config_.Read();
     drawer_.reset(new TargetDrawer(geo_, config_.dispMode, config_.dispSize));
     inbox_.Reset();

@@ -2,7 +2,7 @@
 // VK_Target's modules wired together: configuration, the UDP endpoint and
 // its inbox, the motion, the drawing and the position reports.
 
-#include <netinet/in.h>
+#include "SocketApi.h"
 
 #include <cstdint>
 #include <memory>

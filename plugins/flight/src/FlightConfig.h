@@ -1,5 +1,5 @@
 #pragma once
-#include <netinet/in.h>
+#include "SocketApi.h"
 
 namespace vkflight {
 

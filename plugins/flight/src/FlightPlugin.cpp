@@ -11,6 +11,7 @@
 #include "MakeAddress.h"
 #include "ModelTypeMarker.h"
 #include "Sdk.h"
+#include "SocketApi.h"
 #include "UdpThread.h"
 #include "VersionCheck.h"
 
@@ -62,6 +63,7 @@ int FlightPlugin::Start(char* name, char* signature, char* description) {
   SdkGetVersions(&simVersion, &sdkVersion, &hostId);
   bridge_.helicopter().setSimulatorVersion(simVersion);
 
+  SocketApi::StartUp();  // Winsock 2.2 on Windows, before any address or socket; never cleaned up
   const FlightConfig config = FlightConfig::read(FlightConfig::kFileName, FlightBridge::kDesignModeCode);
   destination_ = config.destination;
   bridge_.configureDesignMode(config.isDesignMode, config.type);

@@ -1,7 +1,7 @@
 #pragma once
 // VK_Flight's modules wired together: configuration and keys, the two
 // endpoints, the flight logic, the per-frame cycle and the status window.
-#include <netinet/in.h>
+#include "SocketApi.h"
 
 #include <cstdint>
 #include <memory>
