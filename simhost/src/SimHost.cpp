@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
@@ -24,7 +26,16 @@ bool IsDirectory(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::vector<std::string> PluginFilesIn(const std::string& folder, bool descend)
+bool IsFile(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The plug-in files the simulator loads from its plug-ins folder: single
+// *.xpl files in it, and per folder <Name>/lin_x64/<Name>.xpl (the preferred
+// layout) or else <Name>/64/lin.xpl (the older one).
+std::vector<std::string> PluginFilesIn(const std::string& folder)
 {
     std::vector<std::string> found;
     DIR* dir = opendir(folder.c_str());
@@ -36,10 +47,11 @@ std::vector<std::string> PluginFilesIn(const std::string& folder, bool descend)
             continue;
         const std::string path = folder + "/" + name;
         if (IsDirectory(path)) {
-            if (descend) {
-                std::vector<std::string> inner = PluginFilesIn(path, false);
-                found.insert(found.end(), inner.begin(), inner.end());
-            }
+            for (const std::string& inner : {path + "/lin_x64/" + name + ".xpl", path + "/64/lin.xpl"})
+                if (IsFile(inner)) {
+                    found.push_back(inner);
+                    break;
+                }
         } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xpl") == 0) {
             found.push_back(path);
         }
@@ -47,6 +59,15 @@ std::vector<std::string> PluginFilesIn(const std::string& folder, bool descend)
     closedir(dir);
     std::sort(found.begin(), found.end());
     return found;
+}
+
+// The plug-ins link the system GL library; their gl* calls reach the host's
+// off-screen context only when its library comes first in the process.
+std::string GlLibraryInFront()
+{
+    Dl_info info{};
+    void* begin = dlsym(RTLD_DEFAULT, "glBegin");
+    return begin && dladdr(begin, &info) && info.dli_fname ? info.dli_fname : "";
 }
 
 std::string Absolute(const std::string& path)
@@ -150,7 +171,7 @@ int SimHost::AddPluginsFromFolder()
 {
     const std::string folder = (d->simulatorFolder.empty() ? std::string(".") : d->simulatorFolder) + "/Resources/plugins";
     int added = 0;
-    for (const std::string& path : PluginFilesIn(folder, true))
+    for (const std::string& path : PluginFilesIn(folder))
         added += AddPlugin(path) ? 1 : 0;
     return added;
 }
@@ -188,6 +209,10 @@ bool SimHost::Start()
         }
         plugin->Enable();
     }
+    const std::string gl = GlLibraryInFront();
+    if (d->core.rendering && gl.find("OSMesa") == std::string::npos)
+        std::fprintf(stderr, "simhost: the plug-ins' GL calls reach %s, not the off-screen context\n",
+                     gl.empty() ? "no GL library" : gl.c_str());
     return ok;
 }
 

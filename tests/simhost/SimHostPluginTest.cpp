@@ -147,7 +147,8 @@ TEST_F(SimHostPluginTest, HostsRunOneAfterAnotherFromTheSimulatorFolder)
     mkdir((m_folder + "/Resources").c_str(), 0755);
     mkdir(plugins.c_str(), 0755);
     mkdir((plugins + "/probe").c_str(), 0755);
-    std::system(("cp '" ROLE_PROBE_PATH "' '" + plugins + "/probe/probe.xpl'").c_str());
+    mkdir((plugins + "/probe/lin_x64").c_str(), 0755);
+    std::system(("cp '" ROLE_PROBE_PATH "' '" + plugins + "/probe/lin_x64/probe.xpl'").c_str());
     std::ofstream(m_folder + "/probe.cfg") << "Value=42\n";
 
     for (int run = 0; run < 3; ++run) {
@@ -161,6 +162,32 @@ TEST_F(SimHostPluginTest, HostsRunOneAfterAnotherFromTheSimulatorFolder)
         EXPECT_EQ(host.Get("probe/loop_calls"), 3);
         EXPECT_EQ(host.Get("probe/cfg_value"), 42);
         EXPECT_NEAR(host.ElapsedTime(), 0.06, 1e-9);
+    }
+}
+
+// The simulator's plug-in file layouts are found; other places are not.
+TEST_F(SimHostPluginTest, FindsPluginsInTheSimulatorsLayouts)
+{
+    const std::string plugins = m_folder + "/Resources/plugins";
+    const struct {
+        const char* file;  // under Resources/plugins
+        bool loaded;
+    } cases[] = {
+        {"thin.xpl", true},
+        {"Fat/64/lin.xpl", true},
+        {"Modern/lin_x64/Modern.xpl", true},
+        {"Named/lin_x64/Other.xpl", false},
+        {"Loose/loose.xpl", false},
+        {"Win/win_x64/Win.xpl", false},
+        {"Deep/a/b/c.xpl", false},
+    };
+    for (const auto& c : cases) {
+        std::system(("rm -rf '" + m_folder + "/Resources'").c_str());
+        const std::string path = plugins + "/" + c.file;
+        std::system(("mkdir -p \"$(dirname '" + path + "')\" && cp '" ROLE_PROBE_PATH "' '" + path + "'").c_str());
+        simhost::SimHost host;
+        host.SetSimulatorFolder(m_folder);
+        EXPECT_EQ(host.AddPluginsFromFolder(), c.loaded ? 1 : 0) << c.file;
     }
 }
 

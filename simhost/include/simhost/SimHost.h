@@ -47,8 +47,9 @@ public:
     void SetLenientDataRefs(bool on);
     void SetCreateUnknownDataRefs(bool on);  // the same switch
 
-    // Plug-in libraries to load: named files, and every *.xpl in the
-    // simulator folder's Resources/plugins/ (and its immediate sub-folders).
+    // Plug-in libraries to load: named files, and those the simulator loads
+    // from the simulator folder's Resources/plugins/: every *.xpl in it, and
+    // per folder <Name>/lin_x64/<Name>.xpl, or else <Name>/64/lin.xpl.
     bool AddPlugin(const std::string& path);
     int AddPluginsFromFolder();
 
