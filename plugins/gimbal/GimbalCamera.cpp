@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-using namespace GimbalWire;
+using namespace GimbalRecords;
 using GimbalMath::Attitude;
 using GimbalMath::Vec3;
 

@@ -10,7 +10,7 @@
 #include "GimbalInbox.h"
 #include "GimbalMath.h"
 #include "GimbalMotion.h"
-#include "GimbalWire.h"
+#include "GimbalRecords.h"
 #include "ImagePosition.h"
 
 // The camera record the simulator hands the callback.
@@ -38,9 +38,9 @@ public:
     GimbalMath::Vec3 LosRates() const { return omega_; }
 
 private:
-    void TakeRecords(bool* newCommand, GimbalWire::Command* command);
+    void TakeRecords(bool* newCommand, GimbalRecords::Command* command);
     ImagePosition::Point ComputeImage(const AircraftState& aircraft, double now);
-    GimbalMotion::StepRates StepGimbal(bool newCommand, const GimbalWire::Command& command, float dt);
+    GimbalMotion::StepRates StepGimbal(bool newCommand, const GimbalRecords::Command& command, float dt);
 
     GimbalInbox& inbox_;
     GimbalHost& host_;
@@ -50,14 +50,14 @@ private:
     bool started_ = false;
     GimbalMotion::GimbalState state_;
     GimbalMotion::Tracking tracking_;
-    uint8_t trackerState_ = GimbalWire::kTrackerNoLock;
-    uint8_t previousTrackerState_ = GimbalWire::kTrackerNoLock;
+    uint8_t trackerState_ = GimbalRecords::kTrackerNoLock;
+    uint8_t previousTrackerState_ = GimbalRecords::kTrackerNoLock;
     uint8_t lockRequest_ = 0;
-    GimbalWire::Command last_;
+    GimbalRecords::Command last_;
     bool anyCommand_ = false;
     ImagePosition::Point image_;
     uint8_t trackingFlag_ = 0;
-    GimbalWire::TrackerReport lastReport_;
+    GimbalRecords::TrackerReport lastReport_;
     ImagePosition::WirePosition target_;
     GimbalMath::Attitude camera_;   // the camera's world attitude of the last frame
     GimbalMath::Vec3 omega_;        // line-of-sight rates of the last measured frame

@@ -1,6 +1,6 @@
 #include "GimbalInbox.h"
 
-using namespace GimbalWire;
+using namespace GimbalRecords;
 
 void GimbalInbox::SetTargetMode(bool on) {
     std::lock_guard<std::mutex> guard(lock_);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "GimbalWire.h"
+#include "GimbalRecords.h"
 #include "TargetWire.h"
 
 class GimbalInbox {
@@ -24,9 +24,9 @@ public:
 
     // Copies the newest record out when its count differs from seen (the count
     // the caller processed last), and updates seen. False when there is nothing new.
-    bool TakeCommand(uint32_t& seen, GimbalWire::Command& out);
+    bool TakeCommand(uint32_t& seen, GimbalRecords::Command& out);
     bool TakeTarget(uint32_t& seen, TargetWire::PositionMessage& out);
-    bool TakeTrackerReport(uint32_t& seen, GimbalWire::TrackerReport& out);
+    bool TakeTrackerReport(uint32_t& seen, GimbalRecords::TrackerReport& out);
 
     // Target mode's simulated tracker: the stored report takes this state
     // (when it is 1 or 2) and counts as new.
@@ -39,9 +39,9 @@ public:
 private:
     mutable std::mutex lock_;
     bool targetMode_ = false;
-    GimbalWire::Command command_;
+    GimbalRecords::Command command_;
     uint32_t commandCount_ = 0;
-    GimbalWire::TrackerReport report_;
+    GimbalRecords::TrackerReport report_;
     uint32_t reportCount_ = 0;
     TargetWire::PositionMessage target_;
     uint32_t targetCount_ = 0;

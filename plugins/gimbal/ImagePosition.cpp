@@ -23,7 +23,7 @@ double Limited(double v) {
 
 }  // namespace
 
-Point FromReport(const GimbalWire::TrackerReport& report) {
+Point FromReport(const GimbalRecords::TrackerReport& report) {
     return Point{float(report.x) / 960.0f * 10000.0f, float(report.y) / 540.0f * 10000.0f};
 }
 

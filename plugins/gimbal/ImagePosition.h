@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "GimbalMath.h"
-#include "GimbalWire.h"
+#include "GimbalRecords.h"
 
 namespace ImagePosition {
 
@@ -27,7 +27,7 @@ struct WirePosition {
 };
 
 // Tracker-board mode: pixel offsets of a 1920 x 1080 picture, not limited.
-Point FromReport(const GimbalWire::TrackerReport& report);
+Point FromReport(const GimbalRecords::TrackerReport& report);
 
 // World position (degrees, metres) scaled as the wire carries it, fractions dropped.
 WirePosition ToWire(double latitude, double longitude, double elevation);

@@ -3,7 +3,7 @@
 #include "FakeGimbalHost.h"
 #include "GimbalCamera.h"
 
-using namespace GimbalWire;
+using namespace GimbalRecords;
 
 class GimbalCameraTest : public ::testing::Test {
 protected:

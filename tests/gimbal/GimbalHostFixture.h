@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "GimbalWire.h"
+#include "GimbalRecords.h"
 #include "TargetWire.h"
 #include "UdpPeer.h"
 #include "simhost/SimHost.h"
@@ -69,21 +69,21 @@ protected:
         Send(std::vector<uint8_t>(datagram.begin(), datagram.end()));
     }
     void SendCommand(int16_t a, int16_t b, uint8_t zoom = 10, uint8_t mode = 0, uint8_t enable = 0x22) {
-        GimbalWire::Command c;
+        GimbalRecords::Command c;
         c.a = a, c.b = b, c.zoom = zoom, c.mode = mode, c.enable = enable;
-        Send(GimbalWire::EncodeCommand(c));
+        Send(GimbalRecords::EncodeCommand(c));
     }
 
     static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(40)); }
 
     // Steps frames and returns the status datagrams the gimbal link got.
-    std::vector<GimbalWire::StatusWords> Step(int frames) {
+    std::vector<GimbalRecords::StatusWords> Step(int frames) {
         host_->Step(frames);
-        std::vector<GimbalWire::StatusWords> out;
+        std::vector<GimbalRecords::StatusWords> out;
         for (const auto& d : seeker_.Drain(5)) {
-            GimbalWire::StatusWords w;
-            EXPECT_EQ(GimbalWire::kStatusSize, d.size());
-            EXPECT_TRUE(GimbalWire::DecodeStatus(d.data(), int(d.size()), &w));
+            GimbalRecords::StatusWords w;
+            EXPECT_EQ(GimbalRecords::kStatusSize, d.size());
+            EXPECT_TRUE(GimbalRecords::DecodeStatus(d.data(), int(d.size()), &w));
             out.push_back(w);
         }
         return out;
@@ -95,11 +95,11 @@ protected:
         ASSERT_TRUE(host_->Camera().controlled);
     }
 
-    std::vector<GimbalWire::TrackerCommandWords> TrackerCommands() {
-        std::vector<GimbalWire::TrackerCommandWords> out;
+    std::vector<GimbalRecords::TrackerCommandWords> TrackerCommands() {
+        std::vector<GimbalRecords::TrackerCommandWords> out;
         for (const auto& d : tracker_.Drain(5)) {
-            GimbalWire::TrackerCommandWords w;
-            EXPECT_TRUE(GimbalWire::DecodeTrackerCommand(d.data(), int(d.size()), &w));
+            GimbalRecords::TrackerCommandWords w;
+            EXPECT_TRUE(GimbalRecords::DecodeTrackerCommand(d.data(), int(d.size()), &w));
             out.push_back(w);
         }
         return out;

@@ -4,7 +4,7 @@
 
 #include "GimbalInbox.h"
 
-using namespace GimbalWire;
+using namespace GimbalRecords;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "GimbalHostFixture.h"
 
-using namespace GimbalWire;
+using namespace GimbalRecords;
 
 class GimbalPluginTest : public GimbalHostFixture {
 protected:

@@ -9,7 +9,7 @@
 
 #include "GimbalHostFixture.h"
 
-using namespace GimbalWire;
+using namespace GimbalRecords;
 
 namespace {
 

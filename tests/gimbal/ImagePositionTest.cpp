@@ -25,7 +25,7 @@ TEST(ImagePositionTest, FromTrackerReport) {
     };
     const Case cases[] = {{960, 0, 10000, 0}, {-480, 540, -5000, 10000}, {1920, -1080, 20000, -20000}, {0, 0, 0, 0}};
     for (const auto& c : cases) {
-        GimbalWire::TrackerReport r;
+        GimbalRecords::TrackerReport r;
         r.state = 2, r.x = c.x, r.y = c.y;
         const Point p = FromReport(r);
         EXPECT_NEAR(c.ix, p.x, 1e-2);

@@ -1,8 +1,8 @@
-#include "GimbalWire.h"
+#include "GimbalRecords.h"
 
 #include <cmath>
 
-namespace GimbalWire {
+namespace GimbalRecords {
 
 namespace {
 
@@ -128,4 +128,4 @@ uint8_t TrackerCommandForMode(uint8_t mode) {
     }
 }
 
-}  // namespace GimbalWire
+}  // namespace GimbalRecords

@@ -1,14 +1,16 @@
 #pragma once
 // Byte layouts of the gimbal plug-in's datagrams: the gimbal command and
 // tracker report records it receives (the target record is TargetWire's), the
-// tracker command and the gimbal status it sends. Shared by the plug-in, its
-// tests and every peer that speaks to it.
+// tracker command and the gimbal status it sends, with their encoders and
+// decoders. Shared by the plug-in, its tests and every peer that speaks to it.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "FrameWire.h"
+
+namespace GimbalRecords {
 
 // Big-endian field access on raw bytes, for the tracker command's angle words.
 namespace be {
@@ -29,8 +31,6 @@ inline void writeU16(void* p, uint16_t v) {
 inline void writeI16(void* p, int16_t v) { writeU16(p, static_cast<uint16_t>(v)); }
 
 }  // namespace be
-
-namespace GimbalWire {
 
 // Every record received starts with a 32-bit little-endian type word.
 constexpr size_t kTypeWordSize = 4;
@@ -160,4 +160,4 @@ bool DecodeTrackerCommand(const uint8_t* data, int length, TrackerCommandWords* 
 // The tracker command byte for a command's mode byte.
 uint8_t TrackerCommandForMode(uint8_t mode);
 
-}  // namespace GimbalWire
+}  // namespace GimbalRecords

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "GimbalWire.h"
+#include "GimbalRecords.h"
 
-using namespace GimbalWire;
+using namespace GimbalRecords;
 
 namespace {
 
@@ -19,7 +19,7 @@ struct TrackerCommandCase {
     std::vector<uint8_t> expected;
 };
 
-TEST(GimbalWireTest, TrackerCommandBytes) {
+TEST(GimbalRecordsTest, TrackerCommandBytes) {
     const TrackerCommandCase cases[] = {
         // Pitch -90 is C0 00 big-endian; yaw 359.9f keeps 65517.79 until the fraction is dropped.
         {359.9f, -90.0f, 10000, -10000, 460, kTrackerLockCentre,
@@ -47,7 +47,7 @@ struct StatusCase {
     int16_t yaw, pitch, rateX, rateY, rateZ;
 };
 
-TEST(GimbalWireTest, StatusWordsAndFixedBytes) {
+TEST(GimbalRecordsTest, StatusWordsAndFixedBytes) {
     const StatusCase cases[] = {
         {{kTrackingFlag, 359.9f, -90.0f, 0.0f, 0.0f, 0.0f}, 3598, -900, 0, 0, 0},
         {{0, 0.0f, 45.0f, 1.239f, -0.019f, 30.0f}, 0, 450, 123, -1, 3000},
@@ -71,7 +71,7 @@ TEST(GimbalWireTest, StatusWordsAndFixedBytes) {
     }
 }
 
-TEST(GimbalWireTest, ScaledValuesKeepTheirLow16Bits) {
+TEST(GimbalRecordsTest, ScaledValuesKeepTheirLow16Bits) {
     Status s;
     s.rateZ = 400.0f;  // 40000 does not fit an int16: its low 16 bits travel
     const auto out = EncodeStatus(s);
@@ -83,7 +83,7 @@ struct DecodeCase {
     bool command, report;
 };
 
-TEST(GimbalWireTest, DecodersCheckTypeAndLength) {
+TEST(GimbalRecordsTest, DecodersCheckTypeAndLength) {
     Command c;
     c.a = -1234, c.b = 567, c.mode = 49, c.enable = 0x22, c.zoom = 25;
     const auto cmd = EncodeCommand(c);
@@ -123,7 +123,7 @@ TEST(GimbalWireTest, DecodersCheckTypeAndLength) {
     }
 }
 
-TEST(GimbalWireTest, ModeToTrackerCommand) {
+TEST(GimbalRecordsTest, ModeToTrackerCommand) {
     const std::pair<uint8_t, uint8_t> cases[] = {{8, 2}, {9, 1}, {49, 3}, {0, 0}, {7, 0}, {255, 0}};
     for (const auto& c : cases) EXPECT_EQ(c.second, TrackerCommandForMode(c.first)) << int(c.first);
 }
