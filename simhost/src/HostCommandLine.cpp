@@ -33,6 +33,7 @@ const char* kUsage =
     "  --set NAME=VALUE      write a data reference before the first frame (repeatable)\n"
     "  --rotors W            set every rotor speed to W rad/s (\"hover\" = the hover speed)\n"
     "  --hotkey KEY@FRAME    press virtual key KEY (flags 8) before frame FRAME (repeatable)\n"
+    "  --change-view FRAME   the user picks another view before frame FRAME (repeatable)\n"
     "  --print NAME          print a data reference after the run (repeatable)\n"
     "  --trace N             print the printed references every N frames\n"
     "  --png FILE            save the last frame as PNG\n"
@@ -53,7 +54,8 @@ bool ParseNumber(const char* text, double* out)
 bool TakesValue(const std::string& option)
 {
     for (const char* known : {"--folder", "--plugin", "--frames", "--seconds", "--frame-time", "--version", "--aircraft",
-                              "--screen", "--place", "--set", "--rotors", "--hotkey", "--print", "--trace", "--png"})
+                              "--screen", "--place", "--set", "--rotors", "--hotkey", "--change-view", "--print", "--trace",
+                              "--png"})
         if (option == known)
             return true;
     return false;
@@ -84,6 +86,7 @@ int HostCommandLine::Run(int argc, char** argv)
     simhost::SimHost host;
     std::vector<std::string> plugins, prints, sets;
     std::vector<HotKeyAt> hotKeys;
+    std::vector<long> viewChanges;
     std::string folder = ".", png, rotors, place;
     long frames = 100;
     double seconds = -1, frameTime = 0.02;
@@ -151,6 +154,13 @@ int HostCommandLine::Run(int argc, char** argv)
                 return 2;
             }
             hotKeys.push_back(at);
+        } else if (arg == "--change-view") {
+            double frame = 0;
+            if (!ParseNumber(v, &frame) || frame < 0) {
+                std::fprintf(stderr, "simhost: bad --change-view %s\n", v);
+                return 2;
+            }
+            viewChanges.push_back(static_cast<long>(frame));
         } else if (arg == "--print") {
             prints.push_back(v);
         } else if (arg == "--png") {
@@ -213,12 +223,21 @@ int HostCommandLine::Run(int argc, char** argv)
         for (const HotKeyAt& k : hotKeys)
             if (k.frame == f)
                 host.PressHotKey(k.key);
+        for (long at : viewChanges)
+            if (at == f)
+                host.ChangeView();
         host.Step(1);
         if (trace > 0 && (f + 1) % trace == 0)
             PrintRefs(host, prints);
     }
     if (!prints.empty())
         PrintRefs(host, prints);
+    const simhost::CameraView camera = host.Camera();
+    if (camera.controlled || camera.view != simhost::SimView::Forward || !hotKeys.empty() || !viewChanges.empty())
+        std::printf("camera: %s view, %s, x=%.2f y=%.2f z=%.2f pitch=%.2f heading=%.2f roll=%.2f zoom=%.2f\n",
+                    camera.view == simhost::SimView::Outside ? "outside" : "forward",
+                    camera.controlled ? "controlled by a plug-in" : "the simulator's own", camera.x, camera.y,
+                    camera.z, camera.pitch, camera.heading, camera.roll, camera.zoom);
     const std::string text = host.WindowText();
     if (!text.empty())
         std::printf("window text: %s\n", text.c_str());

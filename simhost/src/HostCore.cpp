@@ -1,10 +1,14 @@
 #include "HostCore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace simhost {
 namespace N = DataRefNames;
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}
 
 HostCore& HostCore::Instance()
 {
@@ -38,6 +42,7 @@ void HostCore::Reset()
     m_windows.clear();
     m_camera = CameraControl();
     m_pose = CameraPose();
+    m_view = SimView::Forward;
     m_buttonPresses.clear();
     m_commands.clear();
     m_commandsRun.clear();
@@ -126,12 +131,18 @@ void HostCore::RunCamera()
         return;
     }
     if (!m_camera.fn) {
-        // The simulator's own view: from the aircraft, looking along its heading.
-        m_pose.x = static_cast<float>(refs.Scalar(N::kLocalX));
-        m_pose.y = static_cast<float>(refs.Scalar(N::kLocalY)) + 1.5f;
-        m_pose.z = static_cast<float>(refs.Scalar(N::kLocalZ));
-        m_pose.pitch = static_cast<float>(refs.Scalar(N::kTheta));
-        m_pose.heading = static_cast<float>(refs.Scalar(N::kPsi));
+        // The simulator's own view: from the aircraft looking along its heading,
+        // or, outside, from behind and above it looking down at it.
+        const double heading = refs.Scalar(N::kPsi);
+        const bool outside = m_view == SimView::Outside;
+        const double back = outside ? kOutsideBack : 0.0;
+        const double h = heading * kPi / 180.0;
+        m_pose.x = static_cast<float>(refs.Scalar(N::kLocalX) - back * std::sin(h));
+        m_pose.y = static_cast<float>(refs.Scalar(N::kLocalY) + (outside ? kOutsideUp : 1.5));
+        m_pose.z = static_cast<float>(refs.Scalar(N::kLocalZ) + back * std::cos(h));
+        m_pose.pitch = outside ? static_cast<float>(-std::atan2(kOutsideUp, kOutsideBack) * 180.0 / kPi)
+                               : static_cast<float>(refs.Scalar(N::kTheta));
+        m_pose.heading = static_cast<float>(heading);
         m_pose.roll = 0;
         m_pose.zoom = 1;
         return;
@@ -240,7 +251,12 @@ void HostCore::RemoveHotKey(XPLMHotKeyID id)
             key.alive = false;
 }
 
-void HostCore::ButtonPress(int button) { m_buttonPresses.push_back(button); }
+void HostCore::ButtonPress(int button)
+{
+    m_buttonPresses.push_back(button);
+    if (button == xplm_joy_v_fr1)
+        m_view = SimView::Outside;
+}
 
 void HostCore::ButtonRelease(int) {}
 
@@ -373,6 +389,7 @@ int HostCore::PressHotKey(int virtualKey, int flags)
 
 void HostCore::ChangeView()
 {
+    m_view = SimView::Forward;
     if (!m_camera.fn)
         return;
     const CameraControl control = m_camera;

@@ -33,6 +33,10 @@ class HostCore {
 public:
     static HostCore& Instance();
 
+    // The outside view (free view 1): this far behind and above the aircraft, metres.
+    static constexpr double kOutsideBack = 20.0;
+    static constexpr double kOutsideUp = 5.0;
+
     void Reset();
 
     // Settings (take effect from the next frame).
@@ -94,6 +98,7 @@ public:
     void ChangeView();
     int ClickWindow(int x, int y);
     bool CameraControlled() const { return m_camera.fn != nullptr; }
+    SimView View() const { return m_view; }
     const CameraPose& Camera() const { return m_pose; }
     const std::vector<int>& ButtonPresses() const { return m_buttonPresses; }
     const std::vector<std::string>& CommandsRun() const { return m_commandsRun; }
@@ -154,6 +159,7 @@ private:
     std::list<HostWindow> m_windows;
     CameraControl m_camera;
     CameraPose m_pose;
+    SimView m_view = SimView::Forward;
     std::vector<int> m_buttonPresses;
     std::list<std::string> m_commands;  // found commands; their addresses are the handles
     std::vector<std::string> m_commandsRun;

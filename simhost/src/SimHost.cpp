@@ -329,6 +329,7 @@ CameraView SimHost::Camera() const
     const CameraPose& p = d->core.Camera();
     CameraView view;
     view.controlled = d->core.CameraControlled();
+    view.view = d->core.View();
     view.x = p.x, view.y = p.y, view.z = p.z;
     view.pitch = p.pitch, view.heading = p.heading, view.roll = p.roll, view.zoom = p.zoom;
     return view;

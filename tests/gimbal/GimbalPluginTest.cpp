@@ -33,7 +33,9 @@ TEST_F(GimbalPluginTest, F8TakesTheCameraAndStatusFollowsEveryFrame) {
     EXPECT_FALSE(host_->Camera().controlled);
 
     TakeCamera();
+    // Button 44 put the simulator in the outside view before the gimbal took the camera.
     EXPECT_EQ(std::vector<int>{44}, host_->ButtonPresses());
+    EXPECT_EQ(simhost::SimView::Outside, host_->Camera().view);
     const auto status = Step(50);
     ASSERT_EQ(50u, status.size());
     for (const auto& w : status) {
@@ -169,6 +171,7 @@ TEST_F(GimbalPluginTest, F8AgainOrAViewChangeKeepsTheGimbalState) {
     // The user picks another view: one losing-control call, answered without a status.
     host_->ChangeView();
     EXPECT_FALSE(host_->Camera().controlled);
+    EXPECT_EQ(simhost::SimView::Forward, host_->Camera().view);
     EXPECT_TRUE(Step(10).empty());
     TakeCamera();
     const auto resumed = Step(5);

@@ -5,8 +5,13 @@
 // SimHost hands out copies.
 namespace simhost {
 
+// The simulator's view the user has picked: the forward view from the
+// aircraft, or free view 1 (outside, without panels; joystick command button 44).
+enum class SimView { Forward, Outside };
+
 struct CameraView {
     bool controlled = false;
+    SimView view = SimView::Forward;
     float x = 0, y = 0, z = 0, pitch = 0, heading = 0, roll = 0, zoom = 1;
 };
 

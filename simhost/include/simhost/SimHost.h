@@ -87,7 +87,9 @@ public:
     std::vector<std::string> HotKeys() const;
     std::vector<int> ButtonPresses() const;
     std::vector<std::string> CommandsRun() const;
-    void ChangeView();  // the user picks another view: the camera owner loses control
+    // The user picks another view (the forward view): the camera owner, if any,
+    // gets its one losing-control call. Joystick command button 44 picks the outside view.
+    void ChangeView();
     int ClickWindow(int x, int y);
     CameraView Camera() const;
     // The host's own view while no plug-in controls the camera: this pose from
