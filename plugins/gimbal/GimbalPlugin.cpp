@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Sdk.h"
+#include "SocketApi.h"
 #include "UdpThread.h"
 
 namespace {
@@ -34,6 +35,7 @@ int GimbalPlugin::Start(char* name, char* signature, char* description) {
     }
     host_.FindDataRefs();
     hotKey_ = SdkRegisterHotKey(kHotKey, kHotKeyFlags, kHotKeyDescription, &GimbalPlugin::HotKeyHandler, this);
+    SocketApi::StartUp();  // Winsock 2.2 on Windows, before the configuration resolves host names; never cleaned up
 
     config_.Read();
     // The store is ready, in its mode, before the receive thread can hand it anything.
