@@ -1,6 +1,6 @@
 #include "BoardFrameParser.h"
 
-using namespace TrackerWire;
+using namespace TrackerBoardWire;
 
 bool BoardFrameParser::feed(uchar b)
 {

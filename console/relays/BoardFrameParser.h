@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TrackerWire.h"
+#include "TrackerBoardWire.h"
 
 // Cuts the tracker board's 8-byte status frames out of its byte stream, one
 // byte at a time: BB 01, then six more bytes. A frame is complete whatever its
@@ -15,7 +15,7 @@ public:
     bool checksumValid() const;
 
 private:
-    uchar bytes[TrackerWire::kStatusFrameSize] = {};
+    uchar bytes[TrackerBoardWire::kStatusFrameSize] = {};
     unsigned position = 0;
     bool headerFound = false;
 };

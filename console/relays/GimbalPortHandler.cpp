@@ -1,10 +1,10 @@
 #include "GimbalPortHandler.h"
 
 #include "FrameCodec.h"
-#include "GimbalWire.h"
+#include "GimbalLineWire.h"
 #include "VkShellInstance.h"
 
-using namespace GimbalWire;
+using namespace GimbalLineWire;
 
 void GimbalPortHandler::onFrame(bool valid, uchar *frame, int frameLen)
 {

@@ -1,12 +1,12 @@
 #include "GimbalUdpHandler.h"
 
 #include "FrameCodec.h"
-#include "GimbalWire.h"
+#include "GimbalLineWire.h"
 #include "VkShellInstance.h"
 
 #include <cstring>
 
-using namespace GimbalWire;
+using namespace GimbalLineWire;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-using namespace TrackerWire;
+using namespace TrackerBoardWire;
 
 namespace {
 

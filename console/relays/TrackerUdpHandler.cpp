@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-using namespace TrackerWire;
+using namespace TrackerBoardWire;
 
 namespace {
 

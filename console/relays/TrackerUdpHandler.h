@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TrackerWire.h"
+#include "TrackerBoardWire.h"
 #include "udphandler.h"
 
 #include <cstdint>
@@ -63,7 +63,7 @@ private:
     int tickCount = 0;
     BoardTime boardTime;
 
-    uchar releaseFrame[TrackerWire::kBoardFrameSize] = {};
-    uchar lockFrame[TrackerWire::kBoardFrameSize] = {};
-    uchar statusFrame[TrackerWire::kBoardFrameSize] = {};
+    uchar releaseFrame[TrackerBoardWire::kBoardFrameSize] = {};
+    uchar lockFrame[TrackerBoardWire::kBoardFrameSize] = {};
+    uchar statusFrame[TrackerBoardWire::kBoardFrameSize] = {};
 };

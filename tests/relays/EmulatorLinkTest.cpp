@@ -2,11 +2,11 @@
 // the emulator on a pseudo-terminal, a loopback UDP peer as the gimbal plug-in.
 #include "ConnectHelper.h"
 #include "GimbalLineEmulator.h"
-#include "GimbalWire.h"
+#include "GimbalLineWire.h"
 #include "GpsTime.h"
 #include "LinkTestSupport.h"
 #include "TrackerBoardEmulator.h"
-#include "TrackerWire.h"
+#include "TrackerBoardWire.h"
 #include "UdpPeer.h"
 #include "VkShellInstance.h"
 #include "udphandler.h"
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(EmulatorLink, GimbalLineCommandsReachThePlugInAndFeedbackComesBack)
 {
-    using namespace GimbalWire;
+    using namespace GimbalLineWire;
     open(LinkKind::Gimbal);
     GimbalLineEmulator::Options options;
     options.rateHz = 100;
@@ -123,7 +123,7 @@ TEST_F(EmulatorLink, GimbalLineCommandsReachThePlugInAndFeedbackComesBack)
 
 TEST_F(EmulatorLink, TrackerBoardLocksWhereItIsToldAndChecksWhatItReceives)
 {
-    using namespace TrackerWire;
+    using namespace TrackerBoardWire;
     open(LinkKind::Tracker);
     VkShellInstance &shell = VkShellInstance::instance();
     shell.storeNavigation(GpsTime{2019, 3, 4, 5, 41, 15}.pack(), 315000000, -1222500000, 150000);
@@ -178,7 +178,7 @@ TEST_F(EmulatorLink, TrackerBoardLocksWhereItIsToldAndChecksWhatItReceives)
 // matching checksum.
 TEST(TrackerBoardFrames, ConstantBytesAreChecked)
 {
-    using namespace TrackerWire;
+    using namespace TrackerBoardWire;
     struct Case
     {
         const char *name;

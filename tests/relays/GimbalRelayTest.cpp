@@ -2,14 +2,14 @@
 // command records at the UDP peer; status datagrams from the peer become
 // feedback frames on the pseudo-terminal.
 #include "FrameCodec.h"
-#include "GimbalWire.h"
+#include "GimbalLineWire.h"
 #include "RelayFixture.h"
 #include "VkShellInstance.h"
 
 #include <cmath>
 #include <cstring>
 
-using namespace GimbalWire;
+using namespace GimbalLineWire;
 
 namespace {
 

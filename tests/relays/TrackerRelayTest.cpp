@@ -6,10 +6,10 @@
 #include "RelayFixture.h"
 #include "RelayHandlers.h"
 #include "TrackerUdpHandler.h"
-#include "TrackerWire.h"
+#include "TrackerBoardWire.h"
 #include "VkShellInstance.h"
 
-using namespace TrackerWire;
+using namespace TrackerBoardWire;
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "FrameCodec.h"
-#include "GimbalWire.h"
+#include "GimbalLineWire.h"
 #include "GpsTime.h"
 
-using namespace GimbalWire;
+using namespace GimbalLineWire;
 
 namespace {
 

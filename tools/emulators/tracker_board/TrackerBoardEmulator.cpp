@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "TrackerWire.h"
+#include "TrackerBoardWire.h"
 
-using namespace TrackerWire;
+using namespace TrackerBoardWire;
 
 namespace {
 

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace TrackerBoardWire {
+
 // Big-endian field access on raw bytes (the tracker command's angle words).
 namespace be {
 
@@ -30,8 +32,6 @@ inline void writeU16(void *p, uint16_t v)
 inline void writeI16(void *p, int16_t v) { writeU16(p, static_cast<uint16_t>(v)); }
 
 } // namespace be
-
-namespace TrackerWire {
 
 // Board status frame (board to console), 8 bytes, little-endian.
 constexpr uchar kStatusHeader1 = 0xBB;
@@ -114,4 +114,4 @@ inline uchar byteSum(const uchar *bytes, int count)
     return static_cast<uchar>(sum);
 }
 
-} // namespace TrackerWire
+} // namespace TrackerBoardWire

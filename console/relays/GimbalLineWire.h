@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace GimbalWire {
+namespace GimbalLineWire {
 
 // Items from the FCS.
 constexpr uchar kNavigationItem = 0x01;
@@ -93,4 +93,4 @@ constexpr int kFeedbackFrameSize = FrameWire::kHeaderSize + FrameWire::kItemHead
     + FrameWire::kItemHeaderSize + kAnLength + FrameWire::kCrcSize;
 static_assert(kFeedbackFrameSize == 61, "feedback frame is 61 bytes");
 
-} // namespace GimbalWire
+} // namespace GimbalLineWire
