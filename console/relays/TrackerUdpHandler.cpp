@@ -94,6 +94,10 @@ void TrackerUdpHandler::onFrame(bool, uchar *t, int length)
         return;
     }
     switch (t[kTcCommand]) {
+    case kCmdNone:
+        // The plug-in sends "none" with every gimbal command it takes, so a
+        // lock asked for just before must stay prepared for the next tick.
+        break;
     case kCmdRelease:
         commandState = SendRelease;
         break;

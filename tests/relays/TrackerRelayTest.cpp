@@ -188,6 +188,9 @@ TEST_F(TrackerCommands, CommandsBecomeBoardFramesOnTheNextTick)
         {"an unknown command resets the lock frame", {command(4, 3, 5, 5), command(4, 9, 5, 5)}, 2,
          {release(), defaultLock()}, {}},
         {"none", {command(4, 0)}, 1, {}, {}},
+        // The plug-in sends "none" with every gimbal command it takes.
+        {"a lock is not undone by a following none", {command(4, 3, 7, 8), command(4, 0), command(4, 0)}, 3,
+         {release(), lockAt(7, uint16_t(-8))}, {}},
         {"13 and 15 bytes are not commands and are not counted",
          {command(4, 1, 0, 0, 13), command(4, 3, 1, 1, 15), command(4, 0)}, 1, {}, {}},
     };
@@ -283,12 +286,11 @@ TEST_F(TrackerCommands, TicksCountWhileTheSerialSideIsClosed)
         QMetaObject::invokeMethod(link->datagramHandler(), "onSendTimeout", Qt::QueuedConnection);
     sendCounted({command(4, 0)}, 1);
     openSerial(LinkKind::Tracker);
-    // The lock armed before goes on tick 6 (the last datagram reset its
-    // frame to the default form); the tenth tick sends the status frame.
+    // The lock armed before goes on tick 6; the tenth sends the status frame.
     auto frames = tick(4);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0], release());
-    EXPECT_EQ(frames[1], defaultLock());
+    EXPECT_EQ(frames[1], lockAt(1, uint16_t(-1)));
     frames = tick();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(uchar(frames[0][kBfKind]), kKindStatus);
