@@ -1,10 +1,13 @@
-// Relay benchmark: a 163-byte frame from a pseudo-terminal to a UDP peer and
-// a 163-byte datagram back, at 100 Hz, through the console's flight link (run
-// in a child process) and then through socat on the same pty and peer.
-// Prints latency p50/p99 per direction, losses, and the relay process's CPU
-// time per second idle and under load, with the ratios console/socat.
+// Relay benchmark: the console's flight link beside socat on the same
+// pseudo-terminal and UDP peer, 163-byte frames. Each run measures both
+// relays, alternating which goes first: CPU and wake-ups idle, then 3 000
+// frames each way at 100 Hz with a period that does not phase-lock with the
+// relay's own timing (10.025 ms) and with exactly 10 ms, then 1 000 frames
+// each way spaced at the 230 400-baud line rate. Senders and receivers are
+// separate threads per direction. Prints the medians over the runs as a
+// table kit | socat | ratio.
 //
-//   tolvo_relay_bench [--frames N] [--rate HZ] [--idle S]
+//   tolvo_relay_bench [--runs N] [--frames N] [--burst N] [--idle S]
 #include "ConnectHelper.h"
 #include "FrameCodec.h"
 #include "FrameWire.h"
@@ -15,7 +18,7 @@
 #include <QSocketNotifier>
 
 #include <algorithm>
-#include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -25,13 +28,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <map>
-#include <netinet/in.h>
+#include <functional>
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
@@ -49,6 +51,9 @@ constexpr int kItemData = kFrameSize - FrameWire::kMinFrameSize - FrameWire::kIt
 constexpr uchar kCommandItem = 0xC0;
 // The sequence number opens the one item's data.
 constexpr int kSeqOffset = FrameWire::kItemsOffset + FrameWire::kItemDataOffset;
+constexpr int kBaud = 230400;
+// One frame's time on the line: 10 bits per byte.
+constexpr long long kLineRatePeriodNs = 1000000000LL * kFrameSize * 10 / kBaud;
 
 // --- the console side, in the child process --------------------------------
 
@@ -75,7 +80,7 @@ int runConsoleRelay(int argc, char **argv, const char *pty, const char *localPor
     QCoreApplication app(argc, argv);
     ReadyListener listener;
     ConnectHelper flightLink(&listener);
-    flightLink.openSerial(QString::fromLocal8Bit(pty), 230400);
+    flightLink.openSerial(QString::fromLocal8Bit(pty), kBaud);
     flightLink.openUdp(QStringLiteral("127.0.0.1"), QString::fromLatin1(localPort), QString::fromLatin1(peerPort));
     // Ends when the parent closes our stdin.
     QSocketNotifier stdinClosed(0, QSocketNotifier::Read);
@@ -145,55 +150,6 @@ double cpuSecondsOf(pid_t pid)
     return total / 1e9;
 }
 
-std::map<std::string, double> cpuByThread(pid_t pid)
-{
-    std::map<std::string, double> out;
-    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
-    if (DIR *d = ::opendir(dir.c_str())) {
-        while (dirent *e = ::readdir(d)) {
-            if (e->d_name[0] == '.')
-                continue;
-            std::ifstream comm(dir + "/" + e->d_name + "/comm");
-            std::string name;
-            std::getline(comm, name);
-            std::ifstream f(dir + "/" + e->d_name + "/schedstat");
-            double ns = 0;
-            if (f >> ns)
-                out[name] += ns / 1e9;
-        }
-        ::closedir(d);
-    }
-    return out;
-}
-
-struct Stats
-{
-    double p50 = 0, p99 = 0, max = 0;
-    size_t received = 0;
-};
-
-Stats statsOf(std::vector<double> v)
-{
-    Stats s;
-    s.received = v.size();
-    if (v.empty())
-        return s;
-    std::sort(v.begin(), v.end());
-    s.p50 = v[v.size() / 2];
-    s.p99 = v[std::min(v.size() - 1, size_t(v.size() * 0.99))];
-    s.max = v.back();
-    return s;
-}
-
-struct Result
-{
-    const char *name;
-    Stats toUdp, toSerial;
-    double idleCpuMsPerS = 0, loadCpuMsPerS = 0;
-    std::map<std::string, double> threads;  // ms/s under load
-    int frames = 0;
-};
-
 struct Child
 {
     pid_t pid = -1;
@@ -257,6 +213,164 @@ bool waitReady(const Child &c, int timeoutMs)
     return n > 0 && std::strncmp(buf, "ready", 5) == 0;
 }
 
+
+
+// Context switches of every thread of pid: each is one wake-up.
+double wakeupsOf(pid_t pid)
+{
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    double total = 0;
+    if (DIR *d = ::opendir(dir.c_str())) {
+        while (dirent *e = ::readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            std::ifstream f(dir + "/" + e->d_name + "/status");
+            std::string line;
+            while (std::getline(f, line)) {
+                if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                    total += std::atof(line.substr(line.find(':') + 1).c_str());
+            }
+        }
+        ::closedir(d);
+    }
+    return total;
+}
+
+struct Usage
+{
+    double cpuMsPerS = 0, wakeupsPerS = 0;
+};
+
+// CPU and wake-ups of pid per second while body runs.
+Usage usageDuring(pid_t pid, const std::function<void()> &body)
+{
+    const double cpu0 = cpuSecondsOf(pid), wake0 = wakeupsOf(pid);
+    const auto t0 = Clock::now();
+    body();
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    return Usage{(cpuSecondsOf(pid) - cpu0) * 1000.0 / wall, (wakeupsOf(pid) - wake0) / wall};
+}
+
+struct Direction
+{
+    double p50 = 0, p99 = 0, max = 0;  // microseconds
+    int lost = 0;
+};
+
+Direction directionOf(std::vector<double> latencies, int frames)
+{
+    Direction d;
+    d.lost = frames - int(latencies.size());
+    if (latencies.empty())
+        return d;
+    std::sort(latencies.begin(), latencies.end());
+    d.p50 = latencies[latencies.size() / 2];
+    d.p99 = latencies[std::min(latencies.size() - 1, size_t(latencies.size() * 0.99))];
+    d.max = latencies.back();
+    return d;
+}
+
+struct Load
+{
+    Direction toUdp, toSerial;
+    Usage usage;
+};
+
+int64_t nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// `frames` frames each way, one every periodNs, through the relay: one thread
+// writes the pty, one sends datagrams, one reads the pty, one reads the peer.
+Load measureLoad(pid_t pid, int master, UdpPeer &peer, uint16_t relayPort, int frames, long long periodNs)
+{
+    std::vector<std::atomic<int64_t>> sentSerial(static_cast<size_t>(frames)), sentUdp(static_cast<size_t>(frames));
+    std::vector<char> seenSerial(size_t(frames), 0), seenUdp(size_t(frames), 0);
+    std::vector<double> toUdp, toSerial;
+    toUdp.reserve(size_t(frames));
+    toSerial.reserve(size_t(frames));
+    std::atomic<bool> receiving{true};
+    Load load;
+    load.usage = usageDuring(pid, [&] {
+        const auto t0 = Clock::now() + std::chrono::milliseconds(20);
+        std::thread readPty([&] {
+            FrameCutter cutter;
+            char buf[4096];
+            while (receiving) {
+                pollfd p{master, POLLIN, 0};
+                if (::poll(&p, 1, 20) <= 0)
+                    continue;
+                const int64_t at = nowNs();
+                const ssize_t n = ::read(master, buf, sizeof buf);
+                if (n > 0)
+                    cutter.feed(buf, int(n), [&](uint32_t seq) {
+                        if (seq < uint32_t(frames) && !seenSerial[seq]) {
+                            seenSerial[seq] = 1;
+                            toSerial.push_back((at - sentUdp[seq].load()) / 1000.0);
+                        }
+                    });
+            }
+        });
+        std::thread readPeer([&] {
+            std::vector<uint8_t> d;
+            while (receiving) {
+                if (!peer.Receive(d, 20))
+                    continue;
+                const int64_t at = nowNs();
+                if (int(d.size()) != kFrameSize)
+                    continue;
+                const uint32_t seq = le::readU32(d.data() + kSeqOffset);
+                if (seq < uint32_t(frames) && !seenUdp[seq]) {
+                    seenUdp[seq] = 1;
+                    toUdp.push_back((at - sentSerial[seq].load()) / 1000.0);
+                }
+            }
+        });
+        std::thread writePty([&] {
+            for (int i = 0; i < frames; ++i) {
+                const QByteArray f = frameWithSequence(uint32_t(i));
+                std::this_thread::sleep_until(t0 + std::chrono::nanoseconds(periodNs * i));
+                sentSerial[size_t(i)] = nowNs();
+                const char *p = f.constData();
+                int left = f.size();
+                while (left > 0) {
+                    const ssize_t n = ::write(master, p, size_t(left));
+                    if (n > 0) {
+                        p += n;
+                        left -= int(n);
+                    } else if (errno != EAGAIN && errno != EINTR) {
+                        break;
+                    }
+                }
+            }
+        });
+        std::thread sendUdp([&] {
+            for (int i = 0; i < frames; ++i) {
+                const QByteArray f = frameWithSequence(uint32_t(i));
+                std::this_thread::sleep_until(t0 + std::chrono::nanoseconds(periodNs * i));
+                sentUdp[size_t(i)] = nowNs();
+                peer.SendTo(relayPort, f.constData(), size_t(f.size()));
+            }
+        });
+        writePty.join();
+        sendUdp.join();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        receiving = false;
+        readPty.join();
+        readPeer.join();
+    });
+    load.toUdp = directionOf(toUdp, frames);
+    load.toSerial = directionOf(toSerial, frames);
+    return load;
+}
+
+struct RunResult
+{
+    Usage idle;
+    Load steady, locked, lineRate;
+};
+
 void drainFd(int fd)
 {
     char buf[4096];
@@ -264,92 +378,87 @@ void drainFd(int fd)
     }
 }
 
-// Drives both directions at `rate` Hz for `frames` frames each.
-void measureLoad(Result &r, int master, UdpPeer &peer, uint16_t relayPort, pid_t pid, int frames, int rate)
+bool startRelay(bool kit, const char *ptyName, uint16_t relayPort, uint16_t peerPort, Child &child)
 {
-    const size_t count = static_cast<size_t>(frames);
-    std::vector<Clock::time_point> sentSerial(count), sentUdp(count);
-    std::vector<double> toUdp, toSerial;
-    toUdp.reserve(size_t(frames));
-    toSerial.reserve(size_t(frames));
-    FrameCutter fromPeer, fromMaster;
-    const auto period = std::chrono::nanoseconds(1000000000LL / rate);
-    const auto t0 = Clock::now() + std::chrono::milliseconds(20);
-    const double cpu0 = cpuSecondsOf(pid);
-    const auto wall0 = Clock::now();
-    const auto threads0 = cpuByThread(pid);
-    int next = 0;
-    const auto end = t0 + period * frames + std::chrono::milliseconds(300);
-    char buf[4096];
-    std::vector<uint8_t> datagram;
-    while (Clock::now() < end) {
-        const auto now = Clock::now();
-        if (next < frames && now >= t0 + period * next) {
-            const QByteArray f = frameWithSequence(uint32_t(next));
-            sentSerial[size_t(next)] = Clock::now();
-            if (::write(master, f.constData(), size_t(f.size())) != f.size())
-                std::fprintf(stderr, "pty write short\n");
-            sentUdp[size_t(next)] = Clock::now();
-            peer.SendTo(relayPort, f.constData(), size_t(f.size()));
-            ++next;
-            continue;
-        }
-        auto wake = next < frames ? t0 + period * next : end;
-        int waitMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count());
-        pollfd pfds[2] = {{master, POLLIN, 0}, {peer.Fd(), POLLIN, 0}};
-        if (::poll(pfds, 2, std::max(0, waitMs)) <= 0)
-            continue;
-        const auto at = Clock::now();
-        if (pfds[0].revents & POLLIN) {
-            const ssize_t n = ::read(master, buf, sizeof buf);
-            if (n > 0)
-                fromMaster.feed(buf, int(n), [&](uint32_t seq) {
-                    if (seq < uint32_t(frames))
-                        toSerial.push_back(std::chrono::duration<double, std::micro>(at - sentUdp[seq]).count());
-                });
-        }
-        if (pfds[1].revents & POLLIN) {
-            if (peer.Receive(datagram, 0))
-                fromPeer.feed(reinterpret_cast<const char *>(datagram.data()), int(datagram.size()), [&](uint32_t seq) {
-                    if (seq < uint32_t(frames))
-                        toUdp.push_back(std::chrono::duration<double, std::micro>(at - sentSerial[seq]).count());
-                });
-        }
+    if (kit) {
+        char self[4096] = {};
+        if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
+            return false;
+        child = spawn({self, "--relay-child", ptyName, std::to_string(relayPort), std::to_string(peerPort)});
+        return child.pid > 0 && waitReady(child, 5000);
     }
-    const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
-    r.loadCpuMsPerS = (cpuSecondsOf(pid) - cpu0) * 1000.0 / wall;
-    for (const auto &t : cpuByThread(pid)) {
-        auto before = threads0.find(t.first);
-        r.threads[t.first] = (t.second - (before == threads0.end() ? 0 : before->second)) * 1000.0 / wall;
+    child = spawn({"socat", "-b", "4096", std::string("GOPEN:") + ptyName + ",rawer",
+                   "UDP-DATAGRAM:127.0.0.1:" + std::to_string(peerPort) + ",bind=127.0.0.1:" + std::to_string(relayPort)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return child.pid > 0 && ::waitpid(child.pid, nullptr, WNOHANG) == 0;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Row
+{
+    std::string name;
+    std::function<double(const RunResult &)> value;
+    bool ratio;
+};
+
+void printTable(const std::vector<RunResult> &kit, const std::vector<RunResult> &socat)
+{
+    const auto dir = [](const char *label, Load RunResult::*load, Direction Load::*d) {
+        std::vector<Row> rows;
+        rows.push_back({std::string(label) + " p50 (us)", [=](const RunResult &r) { return ((r.*load).*d).p50; }, true});
+        rows.push_back({std::string(label) + " p99 (us)", [=](const RunResult &r) { return ((r.*load).*d).p99; }, true});
+        rows.push_back({std::string(label) + " max (us)", [=](const RunResult &r) { return ((r.*load).*d).max; }, true});
+        rows.push_back({std::string(label) + " lost", [=](const RunResult &r) { return double(((r.*load).*d).lost); }, false});
+        return rows;
+    };
+    std::vector<Row> rows = {
+        {"idle CPU (ms/s)", [](const RunResult &r) { return r.idle.cpuMsPerS; }, true},
+        {"idle wake-ups (/s)", [](const RunResult &r) { return r.idle.wakeupsPerS; }, true},
+        {"100 Hz (10.025 ms) CPU (ms/s)", [](const RunResult &r) { return r.steady.usage.cpuMsPerS; }, true},
+        {"100 Hz (10.025 ms) wake-ups (/s)", [](const RunResult &r) { return r.steady.usage.wakeupsPerS; }, true},
+        {"100 Hz (10 ms) CPU (ms/s)", [](const RunResult &r) { return r.locked.usage.cpuMsPerS; }, true},
+        {"100 Hz (10 ms) wake-ups (/s)", [](const RunResult &r) { return r.locked.usage.wakeupsPerS; }, true},
+    };
+    for (auto &r : dir("10.025 ms serial->udp", &RunResult::steady, &Load::toUdp)) rows.push_back(r);
+    for (auto &r : dir("10.025 ms udp->serial", &RunResult::steady, &Load::toSerial)) rows.push_back(r);
+    for (auto &r : dir("10 ms serial->udp", &RunResult::locked, &Load::toUdp)) rows.push_back(r);
+    for (auto &r : dir("10 ms udp->serial", &RunResult::locked, &Load::toSerial)) rows.push_back(r);
+    for (auto &r : dir("line rate serial->udp", &RunResult::lineRate, &Load::toUdp)) rows.push_back(r);
+    rows.push_back({"line rate udp->serial lost (kit: 1 per 10 ms by rule)",
+                    [](const RunResult &r) { return double(r.lineRate.toSerial.lost); }, false});
+    std::printf("\n| median of %zu runs | kit | socat | ratio |\n|---|---:|---:|---:|\n", kit.size());
+    for (const Row &row : rows) {
+        std::vector<double> k, s;
+        for (const RunResult &r : kit) k.push_back(row.value(r));
+        for (const RunResult &r : socat) s.push_back(row.value(r));
+        const double km = median(k), sm = median(s);
+        char ratio[32] = "-";
+        if (row.ratio && sm > 0.005)
+            std::snprintf(ratio, sizeof ratio, "%.2f", km / sm);
+        std::printf("| %s | %.2f | %.2f | %s |\n", row.name.c_str(), km, sm, ratio);
     }
-    r.toUdp = statsOf(toUdp);
-    r.toSerial = statsOf(toSerial);
-    r.frames = frames;
 }
 
-double measureIdle(pid_t pid, int seconds)
+void printRun(const char *name, const RunResult &r)
 {
-    const double cpu0 = cpuSecondsOf(pid);
-    const auto wall0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
-    return (cpuSecondsOf(pid) - cpu0) * 1000.0 / wall;
-}
-
-void print(const Result &r)
-{
-    std::printf("%-8s serial->udp  p50 %8.1f us  p99 %8.1f us  max %8.1f us  received %zu/%d\n", r.name,
-                r.toUdp.p50, r.toUdp.p99, r.toUdp.max, r.toUdp.received, r.frames);
-    std::printf("%-8s udp->serial  p50 %8.1f us  p99 %8.1f us  max %8.1f us  received %zu/%d\n", r.name,
-                r.toSerial.p50, r.toSerial.p99, r.toSerial.max, r.toSerial.received, r.frames);
-    std::printf("%-8s CPU idle %7.2f ms/s   CPU at load %7.2f ms/s\n", r.name, r.idleCpuMsPerS, r.loadCpuMsPerS);
-    for (const auto &t : r.threads)
-        std::printf("%-8s   thread %-16s %7.2f ms/s\n", r.name, t.first.c_str(), t.second);
-}
-
-double ratio(double a, double b)
-{
-    return b > 0 ? a / b : 0;
+    const auto line = [&](const char *what, const Load &l) {
+        std::printf("  %-6s %-9s CPU %6.2f ms/s wake %7.1f/s | s->u p50 %7.1f p99 %7.1f max %8.1f lost %d"
+                    " | u->s p50 %7.1f p99 %7.1f max %8.1f lost %d\n",
+                    name, what, l.usage.cpuMsPerS, l.usage.wakeupsPerS, l.toUdp.p50, l.toUdp.p99, l.toUdp.max,
+                    l.toUdp.lost, l.toSerial.p50, l.toSerial.p99, l.toSerial.max, l.toSerial.lost);
+    };
+    std::printf("  %-6s idle      CPU %6.2f ms/s wake %7.1f/s\n", name, r.idle.cpuMsPerS, r.idle.wakeupsPerS);
+    line("10.025ms", r.steady);
+    line("10ms", r.locked);
+    line("line", r.lineRate);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -359,12 +468,14 @@ int main(int argc, char **argv)
     if (argc == 5 && std::strcmp(argv[1], "--relay-child") == 0)
         return runConsoleRelay(1, argv, argv[2], argv[3], argv[4]);
 
-    int frames = 10000, rate = 100, idle = 5;
+    int runs = 3, frames = 3000, burst = 1000, idle = 5;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--frames"))
+        if (!std::strcmp(argv[i], "--runs"))
+            runs = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--frames"))
             frames = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--rate"))
-            rate = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--burst"))
+            burst = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--idle"))
             idle = std::atoi(argv[i + 1]);
     }
@@ -379,55 +490,37 @@ int main(int argc, char **argv)
     }
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     UdpPeer peer;
-    std::printf("relay benchmark: %d frames of %d bytes each way at %d Hz, pty %s, peer 127.0.0.1:%u\n", frames,
-                kFrameSize, rate, ptyName, peer.Port());
+    std::printf("relay benchmark: %d runs; %d frames of %d bytes each way at 10.025 ms and at 10 ms, %d at the "
+                "%d-baud line rate (%.3f ms); pty %s, peer 127.0.0.1:%u\n",
+                runs, frames, kFrameSize, burst, kBaud, kLineRatePeriodNs / 1e6, ptyName, peer.Port());
 
-    std::vector<Result> results;
-    for (int which = 0; which < 2; ++which) {
-        const uint16_t relayPort = UdpPeer::FreePort();
-        Result r;
-        Child child;
-        if (which == 0) {
-            r.name = "console";
-            char self[4096] = {};
-            if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
-                return 1;
-            child = spawn({self, "--relay-child", ptyName, std::to_string(relayPort), std::to_string(peer.Port())});
-            if (child.pid <= 0 || !waitReady(child, 5000)) {
-                std::fprintf(stderr, "console relay did not start\n");
+    std::vector<RunResult> kit, socat;
+    for (int run = 0; run < runs; ++run) {
+        std::printf("run %d\n", run + 1);
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool isKit = (run + turn) % 2 == 0;
+            const uint16_t relayPort = UdpPeer::FreePort();
+            Child child;
+            if (!startRelay(isKit, ptyName, relayPort, peer.Port(), child)) {
+                std::fprintf(stderr, "%s relay did not start\n", isKit ? "kit" : "socat");
                 stop(child);
                 return 1;
             }
-        } else {
-            r.name = "socat";
-            child = spawn({"socat", "-b", "4096", std::string("GOPEN:") + ptyName + ",rawer",
-                           "UDP-DATAGRAM:127.0.0.1:" + std::to_string(peer.Port()) + ",bind=127.0.0.1:"
-                               + std::to_string(relayPort)});
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            if (child.pid <= 0 || ::waitpid(child.pid, nullptr, WNOHANG) != 0) {
-                std::fprintf(stderr, "socat did not start\n");
-                return 1;
-            }
+            drainFd(master);
+            RunResult r;
+            r.idle = usageDuring(child.pid, [&] { std::this_thread::sleep_for(std::chrono::seconds(idle)); });
+            r.steady = measureLoad(child.pid, master, peer, relayPort, frames, 10025000LL);
+            r.locked = measureLoad(child.pid, master, peer, relayPort, frames, 10000000LL);
+            r.lineRate = measureLoad(child.pid, master, peer, relayPort, burst, kLineRatePeriodNs);
+            stop(child);
+            drainFd(master);
+            peer.Drain(0);
+            printRun(isKit ? "kit" : "socat", r);
+            (isKit ? kit : socat).push_back(r);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        drainFd(master);
-        r.idleCpuMsPerS = measureIdle(child.pid, idle);
-        measureLoad(r, master, peer, relayPort, child.pid, frames, rate);
-        stop(child);
-        drainFd(master);
-        print(r);
-        std::fflush(stdout);
-        results.push_back(r);
     }
-
-    const Result &c = results[0], &s = results[1];
-    std::printf("ratio console/socat: serial->udp p50 %.2f p99 %.2f | udp->serial p50 %.2f p99 %.2f | "
-                "CPU at load %.2f | CPU idle %s\n",
-                ratio(c.toUdp.p50, s.toUdp.p50), ratio(c.toUdp.p99, s.toUdp.p99),
-                ratio(c.toSerial.p50, s.toSerial.p50), ratio(c.toSerial.p99, s.toSerial.p99),
-                ratio(c.loadCpuMsPerS, s.loadCpuMsPerS),
-                s.idleCpuMsPerS > 0.005 ? std::to_string(ratio(c.idleCpuMsPerS, s.idleCpuMsPerS)).c_str()
-                                        : "n/a (socat idles at 0 ms/s)");
+    printTable(kit, socat);
     ::close(master);
     ::close(slave);
     return 0;

@@ -4,9 +4,12 @@
 #include "PortHandler.h"
 #include "udphandler.h"
 
+#include <QPointer>
 #include <QThread>
 
+#include <climits>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -14,6 +17,7 @@ namespace {
 constexpr int kFromSerialTag = 1;
 constexpr int kToSerialTag = 2;
 constexpr unsigned long kCloseWaitMs = 1000;
+constexpr unsigned long kStopWaitMs = 3000;
 
 struct Factories
 {
@@ -61,7 +65,16 @@ ConnectHelper::~ConnectHelper()
 {
     disconnectUdp();
     disconnectSerial();
-    reapRetired(true);
+    // Forgotten handlers still closing end now; their thread objects are our
+    // children and go with us.
+    // Every thread child is a released handler's (HandlerThread::release).
+    for (QThread *child : findChildren<QThread *>(QString(), Qt::FindDirectChildrenOnly)) {
+        auto *t = static_cast<HandlerThread::LinkThread *>(child);
+        if (!t->waitHandedOver(kStopWaitMs)) {
+            t->quit();
+            t->waitHandedOver(ULONG_MAX);
+        }
+    }
 }
 
 void ConnectHelper::setPortHandlerFactory(LinkKind kind, PortHandlerFactory factory)
@@ -106,7 +119,6 @@ void ConnectHelper::openTrackerUdp(const QString &remoteIp, const QString &local
 
 void ConnectHelper::openSerialAs(LinkKind kind, const QString &portName, int baudRate)
 {
-    reapRetired(false);
     if (!portHandler)
         portHandler = makeHandler<PortHandler>(factories().ports, kind);
     baud = baudRate;
@@ -116,7 +128,6 @@ void ConnectHelper::openSerialAs(LinkKind kind, const QString &portName, int bau
 void ConnectHelper::openUdpAs(LinkKind kind, const QString &remoteIp, const QString &localPort,
                               const QString &remotePort)
 {
-    reapRetired(false);
     if (!udpHandler)
         udpHandler = makeHandler<UdpHandler>(factories().udps, kind);
     udpHandler->open(remoteIp, localPort, remotePort, this);
@@ -146,15 +157,12 @@ void ConnectHelper::onOpenUdpResult(bool result)
 
 void ConnectHelper::linkQueues()
 {
-    std::unique_ptr<FrameQueue> newFrom(new FrameQueue);
-    std::unique_ptr<FrameQueue> newTo(new FrameQueue);
-    newFrom->setTag(kFromSerialTag);
-    newTo->setTag(kToSerialTag);
-    portHandler->setQueues(newTo.get(), newFrom.get());
-    udpHandler->setQueues(newTo.get(), newFrom.get());
-    // setQueues returns once neither handler is inside the old queues.
-    fromSerial = std::move(newFrom);
-    toSerial = std::move(newTo);
+    auto fromSerial = std::make_shared<FrameQueue>();
+    auto toSerial = std::make_shared<FrameQueue>();
+    fromSerial->setTag(kFromSerialTag);
+    toSerial->setTag(kToSerialTag);
+    portHandler->setQueues(toSerial, fromSerial);
+    udpHandler->setQueues(toSerial, fromSerial);
 }
 
 void ConnectHelper::detachQueues()
@@ -179,37 +187,32 @@ void ConnectHelper::disconnectUdp()
     retire(udpHandler);
 }
 
-// Forgets the handler (which is closing on its own thread) and releases both
-// queues.
+void ConnectHelper::onPortLost()
+{
+    if (!portHandler || sender() != static_cast<QObject *>(portHandler))
+        return;
+    detachQueues();
+    retire(portHandler);
+    if (listener)
+        listener->serialLost(this);
+    emit serialLost();
+}
+
+// Forgets the handler, which is closing (or has closed) on its own thread and
+// is deleted there when the thread ends.
 template <typename Handler>
 void ConnectHelper::retire(Handler *&handler)
 {
-    if (Handler *h = handler) {
-        // Closing takes a few milliseconds; waiting for it here means the port
-        // is free again when the disconnect returns, so an immediate reopen works.
-        h->workerThread()->wait(kCloseWaitMs);
-        retired.push_back(Retired{h, h->workerThread(), [h](unsigned long ms) { return h->waitStopped(ms); }});
-        handler = nullptr;
-        reapRetired(false);
-    }
-    fromSerial.reset();
-    toSerial.reset();
-}
-
-// A forgotten handler closes on its own thread; it is deleted here once that
-// thread has ended.
-void ConnectHelper::reapRetired(bool waitForAll)
-{
-    for (auto it = retired.begin(); it != retired.end();) {
-        const bool ended = waitForAll || it->thread->isFinished() || !it->thread->isRunning();
-        if (ended) {
-            it->waitStopped(3000);
-            delete it->handler;
-            it = retired.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    Handler *h = handler;
+    handler = nullptr;
+    if (!h)
+        return;
+    QPointer<HandlerThread::LinkThread> thread = static_cast<HandlerThread::LinkThread *>(h->workerThread());
+    h->release(this);
+    // Closing takes a few milliseconds; waiting for it here means the port
+    // is free again when the disconnect returns, so an immediate reopen works.
+    if (thread)
+        thread->waitHandedOver(kCloseWaitMs);
 }
 
 int ConnectHelper::serialFrameCount()

@@ -6,8 +6,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 class FrameQueue;
 class PortHandler;
@@ -17,9 +15,11 @@ class UdpHandler;
 // Which handler classes a link uses.
 enum class LinkKind { Plain, Gimbal, Tracker };
 
-// One relay: pairs a serial handler with a UDP handler, owns the two queues
-// between them, reports the open results to its owner and tears either side
-// down. Lives on the user-interface thread.
+// One relay: pairs a serial handler with a UDP handler, links the two queues
+// between them (both handlers hold them), reports the open results and the
+// loss of the serial device to its owner and tears either side down. A
+// forgotten handler is deleted on its own thread when that thread ends.
+// Lives on the user-interface thread.
 class ConnectHelper : public QObject
 {
     Q_OBJECT
@@ -40,7 +40,7 @@ public:
     void openTrackerUdp(const QString &remoteIp, const QString &localPort, const QString &remotePort);
 
     // Close one side on its own thread and forget its handler; the next
-    // open creates a new one. Both queues are released.
+    // open creates a new one. Both handlers drop the queues.
     void disconnectSerial();
     void disconnectUdp();
 
@@ -63,31 +63,25 @@ public:
 public slots:
     void onOpenPortResult(bool result);
     void onOpenUdpResult(bool result);
+    // The serial handler closed its port because the device went away: the
+    // side is forgotten as disconnectSerial does, then the listener's
+    // serialLost and the serialLost signal follow.
+    void onPortLost();
 
 signals:
     void closeUdp();
     void closePortConnect();
+    void serialLost();
 
 private:
-    struct Retired
-    {
-        QObject *handler;
-        QThread *thread;
-        std::function<bool(unsigned long)> waitStopped;
-    };
-
     void openSerialAs(LinkKind kind, const QString &portName, int baudRate);
     void openUdpAs(LinkKind kind, const QString &remoteIp, const QString &localPort, const QString &remotePort);
     void linkQueues();
     void detachQueues();
     template <typename Handler> void retire(Handler *&handler);
-    void reapRetired(bool waitForAll);
 
     PortHandler *portHandler = nullptr;
     UdpHandler *udpHandler = nullptr;
-    std::unique_ptr<FrameQueue> fromSerial;
-    std::unique_ptr<FrameQueue> toSerial;
     OpenListener *listener = nullptr;
     int baud = 0;
-    std::vector<Retired> retired;
 };

@@ -31,6 +31,8 @@ int FrameQueue::push(const void *data, int length)
         std::memcpy(slot.data, data, static_cast<size_t>(length));
     slot.length = length;
     head = next;
+    if (wake)
+        wake();
     return 0;
 }
 
@@ -44,6 +46,18 @@ int FrameQueue::pop(Block *out)
     out->length = slot.length;
     tail = advance(tail);
     return 0;
+}
+
+bool FrameQueue::isEmpty() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    return head == tail;
+}
+
+void FrameQueue::setWaker(std::function<void()> waker)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    wake = std::move(waker);
 }
 
 void FrameQueue::setTag(int t)

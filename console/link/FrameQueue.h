@@ -4,12 +4,16 @@
 
 #include <QLoggingCategory>
 
+#include <functional>
 #include <mutex>
 
 Q_DECLARE_LOGGING_CATEGORY(lcFrameQueue)
 
 // Bounded queue of byte blocks between one producer and one consumer thread.
 // When full, a push overwrites the oldest block, so the producer never waits.
+// The consumer sleeps until a push calls its waker; nobody polls. Both
+// handlers of a link hold the queue (shared ownership), so it lives as long
+// as either still uses it.
 class FrameQueue
 {
 public:
@@ -27,6 +31,14 @@ public:
     // 0 and the oldest block copied into out, or -1 when empty.
     int pop(Block *out);
 
+    bool isEmpty() const;
+
+    // The consumer's wake-up, called on the producer's thread after every
+    // stored push, with the queue locked: it must be quick and must not use
+    // this queue. Once setWaker returns, the previous waker is not running
+    // and is never called again (so its target may go).
+    void setWaker(std::function<void()> waker);
+
     void setTag(int tag);
     int tag() const;
 
@@ -39,4 +51,5 @@ private:
     // The standard one rather than Qt's, so ThreadSanitizer sees its ordering.
     mutable std::recursive_mutex mutex;
     int queueTag = 0;
+    std::function<void()> wake;
 };

@@ -2,11 +2,14 @@
 
 #include "ConnectHelper.h"
 #include "FrameCodec.h"
+#include "FrameQueue.h"
 #include "QNProtocolBase.h"
 
 #include <QSerialPort>
 #include <QThread>
 #include <QTimer>
+
+#include <chrono>
 
 Q_LOGGING_CATEGORY(lcSerial, "tolvo.link.serial")
 
@@ -16,6 +19,12 @@ namespace {
 bool isGimbalLineItem(uchar id)
 {
     return id == 0x01 || id == 0x40 || id == 0x60;
+}
+
+qint64 nowUs()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace
@@ -28,6 +37,7 @@ PortHandler::PortHandler()
 PortHandler::~PortHandler()
 {
     workThread.join(3000);
+    setQueues(nullptr, nullptr);
     delete writeTimer;
     delete parser;
     delete writeBlock;
@@ -42,16 +52,17 @@ void PortHandler::open(const QString &portName, int baudRate, ConnectHelper *c)
         // Connected here rather than on the thread, so a close requested
         // before the thread has started is not lost.
         connect(static_cast<QObject *>(c), SIGNAL(closePortConnect()), this, SLOT(onClosePort()), Qt::UniqueConnection);
+        connect(this, SIGNAL(portLost()), static_cast<QObject *>(c), SLOT(onPortLost()), unique);
     }
-    workThread.acquire();
     if (workThread->isRunning()) {
         qCDebug(lcSerial) << "open refused, handler already open on" << name;
         emit openPortResult(false);
         return;
     }
+    workThread.wait(3000);
     name = portName;
     baud = baudRate;
-    workThread->start();
+    workThread.start();
 }
 
 void PortHandler::run()
@@ -76,15 +87,22 @@ void PortHandler::run()
     parser = new QNProtocolBase;
     parser->setListener(this);
     writeBlock = new Block{};
-    writeTimer = new QTimer;
+    blockWaiting = false;
+    wroteOnce = false;
+    writeTimer = new QTimer(this);
     writeTimer->setTimerType(Qt::PreciseTimer);
+    writeTimer->setSingleShot(true);
     connect(writeTimer, SIGNAL(timeout()), this, SLOT(writeData()));
-    writeTimer->start(kWritePeriodMs);
     connect(port, SIGNAL(readyRead()), this, SLOT(readData()));
+    readErrorsInARow = 0;
+    connect(port, &QSerialPort::readyRead, this, [this] { readErrorsInARow = 0; });
+    connect(port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { onPortError(e); });
 
     portOpen = true;
     qCDebug(lcSerial) << "opened" << name << "at" << baud;
     emit openPortResult(true);
+    // Blocks queued before the port opened.
+    wakeWriter();
 }
 
 void PortHandler::readData()
@@ -134,35 +152,109 @@ void PortHandler::onFrame(bool valid, uchar *frame, int frameLen)
         return;
     }
     frameCount.fetch_add(1, std::memory_order_relaxed);
-    fromSerial.push(frame, frameLen);
+    pushFromSerial(frame, frameLen);
+}
+
+int PortHandler::pushFromSerial(const void *data, int length)
+{
+    std::lock_guard<std::mutex> lock(queueMutex);
+    return fromSerial ? fromSerial->push(data, length) : -1;
+}
+
+bool PortHandler::isLinked() const
+{
+    std::lock_guard<std::mutex> lock(queueMutex);
+    return fromSerial != nullptr;
+}
+
+// Any thread (the UDP side's push): one queued call to writeData at a time.
+void PortHandler::wakeWriter()
+{
+    if (!writeWakePending.exchange(true))
+        QMetaObject::invokeMethod(this, "writeData", Qt::QueuedConnection);
 }
 
 void PortHandler::writeData()
 {
+    writeWakePending = false;
     if (!port || !writeBlock)
         return;
-    if (toSerial.pop(writeBlock) != 0 || writeBlock->length == 0)
-        return;
-    const char *data = reinterpret_cast<const char *>(writeBlock->data);
-    qint64 done = 0;
-    while (done < writeBlock->length) {
-        const qint64 n = port->write(data + done, writeBlock->length - done);
-        if (n <= 0) {
-            // Dropped once; the next tick takes the next block.
-            if (refusedWrites++ % 1000 == 0)
-                qCDebug(lcSerial) << "write refused on" << name << port->errorString() << "- block dropped, total"
-                                  << refusedWrites;
+    for (;;) {
+        if (!blockWaiting) {
+            std::shared_ptr<FrameQueue> q;
+            {
+                std::lock_guard<std::mutex> lock(queueMutex);
+                q = toSerial;
+            }
+            // Nothing waits: no timer runs until the next push wakes us.
+            if (!q || q->pop(writeBlock) != 0)
+                return;
+            if (writeBlock->length == 0)
+                continue;
+            blockWaiting = true;
+        }
+        const qint64 now = nowUs();
+        const qint64 early = wroteOnce ? lastWriteUs + kWritePeriodUs - now : 0;
+        if (early > 0) {
+            if (!writeTimer->isActive())
+                writeTimer->start(int((early + 999) / 1000));
             return;
         }
-        done += n;
+        blockWaiting = false;
+        wroteOnce = true;
+        lastWriteUs = now;
+        const char *data = reinterpret_cast<const char *>(writeBlock->data);
+        qint64 done = 0;
+        while (done < writeBlock->length) {
+            const qint64 n = port->write(data + done, writeBlock->length - done);
+            if (n <= 0) {
+                // Dropped once; the next block goes on.
+                if (refusedWrites++ % 1000 == 0)
+                    qCDebug(lcSerial) << "write refused on" << name << port->errorString()
+                                      << "- block dropped, total" << refusedWrites;
+                break;
+            }
+            done += n;
+        }
+        if (done == writeBlock->length)
+            port->waitForBytesWritten(kWriteWaitMs);
+        if (!portOpen)
+            return;  // the port failed while writing
     }
-    port->waitForBytesWritten(kWriteWaitMs);
+}
+
+// A port whose device went away reports a resource error, or a read error
+// (end of input after a hang-up) on every notification from then on. A lone
+// read error also comes from a notification that found nothing to read, so
+// only an unbroken run of them, with no data in between, counts. The port is
+// closed once, from the event loop rather than inside its own notification.
+void PortHandler::onPortError(int error)
+{
+    if (error == QSerialPort::ReadError) {
+        if (++readErrorsInARow < kReadErrorsLost)
+            return;
+    } else if (error != QSerialPort::ResourceError) {
+        return;
+    }
+    if (!port || !portOpen)
+        return;
+    qCWarning(lcSerial) << "serial port" << name << "lost:" << port->errorString() << "- closed";
+    disconnect(port, nullptr, this, nullptr);
+    portOpen = false;
+    QMetaObject::invokeMethod(this, [this] {
+        closePort();
+        emit portLost();
+    }, Qt::QueuedConnection);
 }
 
 void PortHandler::onClosePort()
 {
-    toSerial.set(nullptr);
-    fromSerial.set(nullptr);
+    closePort();
+}
+
+void PortHandler::closePort()
+{
+    setQueues(nullptr, nullptr);
     portOpen = false;
     if (writeTimer) {
         writeTimer->stop();
@@ -176,6 +268,7 @@ void PortHandler::onClosePort()
     }
     delete writeBlock;
     writeBlock = nullptr;
+    blockWaiting = false;
     if (port) {
         disconnect(port, nullptr, this, nullptr);
         if (port->isOpen()) {
@@ -189,10 +282,25 @@ void PortHandler::onClosePort()
     workThread.finish();
 }
 
-void PortHandler::setQueues(FrameQueue *to, FrameQueue *from)
+void PortHandler::setQueues(std::shared_ptr<FrameQueue> to, std::shared_ptr<FrameQueue> from)
 {
-    toSerial.set(to);
-    fromSerial.set(from);
+    std::shared_ptr<FrameQueue> previous;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        fromSerial = std::move(from);
+        if (to == toSerial)
+            return;
+        previous = std::move(toSerial);
+        toSerial = to;
+    }
+    // Outside our lock: a push holds the queue's lock while it wakes us.
+    if (previous)
+        previous->setWaker(nullptr);
+    if (to) {
+        to->setWaker([this] { wakeWriter(); });
+        if (!to->isEmpty())
+            wakeWriter();
+    }
 }
 
 int PortHandler::takeFrameCount()

@@ -3,13 +3,14 @@
 #include "Block.h"
 #include "HandlerThread.h"
 #include "Parselistener.h"
-#include "QueueRef.h"
 
 #include <QLoggingCategory>
 #include <QObject>
 #include <QString>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSerial)
 
@@ -22,8 +23,11 @@ class QTimer;
 
 // Serial half of a relay. Lives on a thread of its own (moved there at
 // construction), owns the serial port, cuts the incoming stream into frames
-// and forwards each valid frame as one block to the UDP side (fromSerial);
-// every 5 ms it writes one block from the UDP side (toSerial) to the port.
+// and forwards each valid frame as one block to the UDP side (fromSerial).
+// A block from the UDP side (toSerial) is written at once when 5 ms have
+// passed since the previous write, else when they are up (a single-shot
+// timer, armed only while a block waits). A port that fails under it (device
+// gone) is closed as a close does and reported with portLost().
 class PortHandler : public QObject, public Parselistener
 {
     Q_OBJECT
@@ -32,7 +36,11 @@ public:
     static constexpr int kReadChunk = 256;
     static constexpr int kReadBufferSize = 512;
     static constexpr int kWritePeriodMs = 5;
+    static constexpr qint64 kWritePeriodUs = kWritePeriodMs * 1000;
     static constexpr int kWriteWaitMs = 2;
+    // Read errors in a row, with no data between them, that mean the device
+    // is gone (a hung-up line reports one on every notification).
+    static constexpr int kReadErrorsLost = 100;
 
     PortHandler();
     ~PortHandler() override;
@@ -42,9 +50,9 @@ public:
     // the port and reports the result.
     void open(const QString &portName, int baudRate, ConnectHelper *connector);
 
-    // Any thread. Returns once no push or pop on the previous queues is in
-    // progress on this handler's thread.
-    void setQueues(FrameQueue *toSerial, FrameQueue *fromSerial);
+    // Any thread. The handler holds the queues until it is given others (or
+    // none) or is closed.
+    void setQueues(std::shared_ptr<FrameQueue> toSerial, std::shared_ptr<FrameQueue> fromSerial);
 
     // Frames forwarded since the previous call (one atomic exchange).
     int takeFrameCount();
@@ -57,15 +65,20 @@ public:
     // The handler's thread; it ends when the port fails to open or is closed.
     QThread *workerThread() const;
 
-    // Waits until the thread has ended and takes over what it used; call it
-    // before deleting the handler (a subclass's destructor runs first).
+    // Waits until the thread has ended; call it before deleting the handler
+    // (a subclass's destructor runs first).
     bool waitStopped(unsigned long ms);
+    // Instead of deleting a started handler: see HandlerThread::release.
+    void release(QObject *owner) { workThread.release(owner); }
 
     // Parser delivery, on the handler's thread.
     void onFrame(bool valid, uchar *frame, int frameLen) override;
 
 signals:
     void openPortResult(bool result);
+    // The open port failed under the handler (device unplugged, pty closed):
+    // it has been closed as onClosePort does.
+    void portLost();
 
 public slots:
     virtual void readData();
@@ -80,23 +93,32 @@ protected:
     // For subclasses, on the handler's thread.
     QSerialPort *serialPort() const { return port; }
     QNProtocolBase *frameParser() const { return parser; }
-    int pushFromSerial(const void *data, int length) { return fromSerial.push(data, length); }
-    bool isLinked() const { return fromSerial.isSet(); }
+    int pushFromSerial(const void *data, int length);
+    bool isLinked() const;
     void countForwardedFrame() { frameCount.fetch_add(1, std::memory_order_relaxed); }
 
     uchar readBuffer[kReadBufferSize] = {};
 
 private:
     bool itemsFitFrame(const uchar *frame, int frameLen);
+    void wakeWriter();
+    void onPortError(int error);
+    void closePort();
 
     std::atomic<int> frameCount{0};
     QSerialPort *port = nullptr;
     QNProtocolBase *parser = nullptr;
-    QueueRef toSerial;
-    QueueRef fromSerial;
+    mutable std::mutex queueMutex;  // guards the two queue pointers
+    std::shared_ptr<FrameQueue> toSerial;
+    std::shared_ptr<FrameQueue> fromSerial;
     std::atomic<bool> portOpen{false};
+    std::atomic<bool> writeWakePending{false};
     QTimer *writeTimer = nullptr;
     Block *writeBlock = nullptr;
+    bool blockWaiting = false;  // writeBlock holds a block not yet written
+    bool wroteOnce = false;
+    qint64 lastWriteUs = 0;
+    int readErrorsInARow = 0;
     QString name;
     int baud = 0;
     std::atomic<bool> foreignSeen{false};

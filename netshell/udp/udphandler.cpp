@@ -1,8 +1,8 @@
 #include "udphandler.h"
 
 #include "ConnectHelper.h"
+#include "FrameQueue.h"
 #include "dottedaddress.h"
-#include "udpthread.h"
 
 #include <QThread>
 #include <QUdpSocket>
@@ -11,15 +11,27 @@
 
 Q_LOGGING_CATEGORY(lcUdp, "tolvo.link.udp")
 
+namespace {
+
+int64_t microsecondsOf(Udpthread::Clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+}
+
+} // namespace
+
 UdpHandler::UdpHandler()
     : workThread(this, QStringLiteral("UdpHandler"))
 {
+    sender.setTimedWork([this] { releaseHeld(); });
 }
 
 UdpHandler::~UdpHandler()
 {
     workThread.join(3000);
-    stopSender();
+    sender.stop();
+    sender.setQueue(nullptr);
+    setQueues(nullptr, nullptr);
     delete socket;
 }
 
@@ -53,7 +65,7 @@ void UdpHandler::open(const QString &ip, const QString &localText, const QString
         return;
     }
     {
-        std::lock_guard<std::mutex> lock(linkMutex);
+        std::lock_guard<std::mutex> lock(endpointMutex);
         remoteIp = ip;
         localPort = local;
         remotePort = remote;
@@ -68,7 +80,7 @@ void UdpHandler::open(const QString &ip, const QString &localText, const QString
     // A close may still be winding down.
     workThread.wait(3000);
     state = Starting;
-    workThread->start();
+    workThread.start();
 }
 
 void UdpHandler::run()
@@ -77,7 +89,7 @@ void UdpHandler::run()
     quint16 local;
     quint16 remote;
     {
-        std::lock_guard<std::mutex> lock(linkMutex);
+        std::lock_guard<std::mutex> lock(endpointMutex);
         ip = remoteIp;
         local = localPort;
         remote = remotePort;
@@ -98,41 +110,34 @@ void UdpHandler::run()
     emit openUdpResult(true);
     connect(socket, SIGNAL(readyRead()), this, SLOT(readData()));
 
-    Udpthread *s = new Udpthread;
-    QThread *t = new QThread;
-    t->setObjectName(QStringLiteral("Udpthread"));
-    s->setSocket(socket);
-    s->setThread(t);
-    s->moveToThread(t);
-    s->setRemote(ip, remote);
-    connect(t, SIGNAL(started()), s, SLOT(sendPoll()));
-    {
-        // The sender takes whatever fromSerial queue is linked by now.
-        std::lock_guard<std::mutex> lock(linkMutex);
-        s->setQueue(fromSerial);
-        sender = s;
-        senderThread = t;
-    }
-    t->start();
+    sender.setSocket(socket, &socketLock);
+    sender.setRemote(ip, remote);
+    sender.start();
 }
 
 int UdpHandler::receiveDatagram()
 {
-    if (!socket || !socket->hasPendingDatagrams())
+    if (!socket)
         return -1;
-    const qint64 size = socket->pendingDatagramSize();
-    if (size <= 0 || size > kReceiveCapacity) {
-        socket->readDatagram(nullptr, 0);
-        return 0;
+    QHostAddress from;
+    qint64 n;
+    {
+        std::lock_guard<std::mutex> lock(socketLock);
+        if (!socket->hasPendingDatagrams())
+            return -1;
+        const qint64 size = socket->pendingDatagramSize();
+        if (size <= 0 || size > kReceiveCapacity) {
+            socket->readDatagram(nullptr, 0);
+            return 0;
+        }
+        n = socket->readDatagram(reinterpret_cast<char *>(receiveBuffer), kReceiveCapacity, &from);
     }
-    const qint64 n = socket->readDatagram(reinterpret_cast<char *>(receiveBuffer), kReceiveCapacity,
-                                          &senderAddress);
     if (n <= 0)
         return 0;
     // Only the configured peer may reach the serial port.
-    if (!senderAddress.isEqual(peerAddress, QHostAddress::ConvertV4MappedToIPv4)) {
+    if (!from.isEqual(peerAddress, QHostAddress::ConvertV4MappedToIPv4)) {
         if (foreignDropped++ % 1000 == 0)
-            qCDebug(lcUdp) << "datagram from" << senderAddress.toString() << "is not from the peer - dropped";
+            qCDebug(lcUdp) << "datagram from" << from.toString() << "is not from the peer - dropped";
         return 0;
     }
     return static_cast<int>(n);
@@ -147,88 +152,75 @@ void UdpHandler::readData()
     }
 }
 
-qint64 UdpHandler::nowMs() const
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 void UdpHandler::onFrame(bool valid, uchar *data, int length)
 {
-    if (valid)
-        datagramCount.fetch_add(1, std::memory_order_relaxed);
-    const qint64 now = nowMs();
-    if (accepted && now - lastAccepted < kAcceptSpacingMs)
+    if (!valid)
         return;
-    accepted = true;
-    lastAccepted = now;
-    toSerial.push(data, length);
+    const auto now = Udpthread::Clock::now();
+    std::lock_guard<std::mutex> lock(toSerialMutex);
+    if (gate.offer(microsecondsOf(now), data, length))
+        passToSerial(data, length);
+    else
+        sender.wakeAt(Udpthread::Clock::time_point(std::chrono::microseconds(gate.dueUs())));
 }
 
-void UdpHandler::stopSender()
+// On the sender's thread, when the held datagram's 10 ms are up.
+void UdpHandler::releaseHeld()
 {
-    Udpthread *s;
-    QThread *t;
-    {
-        std::lock_guard<std::mutex> lock(linkMutex);
-        s = sender;
-        t = senderThread;
-        sender = nullptr;
-        senderThread = nullptr;
-    }
-    if (t) {
-        s->stop();
-        t->wait();
-        s->acquireFinished();
-    }
-    if (s) {
-        std::lock_guard<std::mutex> lock(linkMutex);
-        sentBefore += s->sentCount();
-        droppedBefore += s->droppedCount();
-    }
-    delete s;
-    delete t;
+    Block block;
+    std::lock_guard<std::mutex> lock(toSerialMutex);
+    if (gate.takeDue(microsecondsOf(Udpthread::Clock::now()), &block))
+        passToSerial(block.data, block.length);
 }
 
-quint64 UdpHandler::sentDatagrams() const
+// With toSerialMutex held.
+void UdpHandler::passToSerial(const void *data, int length)
 {
-    std::lock_guard<std::mutex> lock(linkMutex);
-    return sentBefore + (sender ? sender->sentCount() : 0);
+    datagramCount.fetch_add(1, std::memory_order_relaxed);
+    if (toSerial)
+        toSerial->push(data, length);
 }
 
-quint64 UdpHandler::droppedDatagrams() const
+int UdpHandler::pushToSerial(const void *data, int length)
 {
-    std::lock_guard<std::mutex> lock(linkMutex);
-    return droppedBefore + (sender ? sender->droppedCount() : 0);
+    std::lock_guard<std::mutex> lock(toSerialMutex);
+    return toSerial ? toSerial->push(data, length) : -1;
+}
+
+bool UdpHandler::isLinked() const
+{
+    std::lock_guard<std::mutex> lock(toSerialMutex);
+    return toSerial != nullptr;
 }
 
 void UdpHandler::onCloseUdp()
 {
     state = Closing;
-    stopSender();
-    toSerial.set(nullptr);
+    sender.stop();
+    setQueues(nullptr, nullptr);
     {
-        std::lock_guard<std::mutex> lock(linkMutex);
-        fromSerial = nullptr;
+        std::lock_guard<std::mutex> lock(toSerialMutex);
+        gate = SpacingGate(kAcceptSpacingUs);
     }
     if (socket) {
         disconnect(socket, nullptr, this, nullptr);
         socket->close();
         delete socket;
         socket = nullptr;
+        sender.setSocket(nullptr, nullptr);
         qCDebug(lcUdp) << "closed port" << boundLocalPort.load();
     }
     state = Idle;
     workThread.finish();
 }
 
-void UdpHandler::setQueues(FrameQueue *to, FrameQueue *from)
+void UdpHandler::setQueues(std::shared_ptr<FrameQueue> to, std::shared_ptr<FrameQueue> from)
 {
-    toSerial.set(to);
-    std::lock_guard<std::mutex> lock(linkMutex);
-    fromSerial = from;
-    if (sender)
-        sender->setQueue(from);
+    {
+        std::lock_guard<std::mutex> lock(toSerialMutex);
+        toSerial = std::move(to);
+    }
+    sender.setQueue(std::move(from));
 }
 
 int UdpHandler::takeDatagramCount()

@@ -2,7 +2,8 @@
 
 #include "HandlerThread.h"
 #include "Parselistener.h"
-#include "QueueRef.h"
+#include "spacinggate.h"
+#include "udpthread.h"
 
 #include <QHostAddress>
 #include <QLoggingCategory>
@@ -10,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 Q_DECLARE_LOGGING_CATEGORY(lcUdp)
@@ -18,19 +20,20 @@ class ConnectHelper;
 class FrameQueue;
 class QThread;
 class QUdpSocket;
-class Udpthread;
 
 // UDP half of a relay. Lives on a thread of its own (moved there at
-// construction), owns a socket bound to the local port, passes at most one
-// datagram per 10 ms from the peer to the serial side (toSerial), and runs a
-// Udpthread that sends the serial side's frames (fromSerial) to the peer.
+// construction) and owns a socket bound to the local port. Datagrams from the
+// peer pass to the serial side (toSerial) at most one per 10 ms: one that
+// comes sooner is held (a newer one replaces it) and passes when its 10 ms
+// are up. Its Udpthread sends the serial side's frames (fromSerial) to the
+// peer as soon as they are queued.
 class UdpHandler : public QObject, public Parselistener
 {
     Q_OBJECT
 
 public:
     static constexpr int kReceiveCapacity = 256;
-    static constexpr qint64 kAcceptSpacingMs = 10;
+    static constexpr qint64 kAcceptSpacingUs = 10000;
 
     UdpHandler();
     ~UdpHandler() override;
@@ -42,11 +45,11 @@ public:
     void open(const QString &remoteIp, const QString &localPort, const QString &remotePort,
               ConnectHelper *connector);
 
-    // Any thread; returns once no push or pop on the previous queues is in
-    // progress on this handler's or its sender's thread.
-    void setQueues(FrameQueue *toSerial, FrameQueue *fromSerial);
+    // Any thread. The handler holds the queues until it is given others (or
+    // none) or is closed.
+    void setQueues(std::shared_ptr<FrameQueue> toSerial, std::shared_ptr<FrameQueue> fromSerial);
 
-    // Datagrams received since the previous call (one atomic exchange).
+    // Datagrams passed towards the serial side since the previous call.
     int takeDatagramCount();
 
     bool isOpen() const;
@@ -54,14 +57,15 @@ public:
     quint16 boundPort() const;
     QThread *workerThread() const;
 
-    // Waits until the thread has ended and takes over what it used; call it
-    // before deleting the handler (a subclass's destructor runs first).
+    // Waits until the thread has ended.
     bool waitStopped(unsigned long ms);
+    // Instead of deleting a started handler: see HandlerThread::release.
+    void release(QObject *owner) { workThread.release(owner); }
 
     // Datagrams the sender sent, and blocks it dropped because the system
     // refused the send, over the handler's life.
-    quint64 sentDatagrams() const;
-    quint64 droppedDatagrams() const;
+    quint64 sentDatagrams() const { return sender.sentCount(); }
+    quint64 droppedDatagrams() const { return sender.droppedCount(); }
 
     // The relay's datagram handler, on the handler's thread.
     void onFrame(bool valid, uchar *data, int length) override;
@@ -82,42 +86,46 @@ protected:
     // datagram into receiveBuffer: its length, 0 when it was dropped (empty,
     // above 256 bytes, or not from the peer's address), -1 when none is left.
     int receiveDatagram();
-    int pushToSerial(const void *data, int length) { return toSerial.push(data, length); }
-    bool isLinked() const { return toSerial.isSet(); }
+    // Pushes one block towards the serial port, without the 10 ms spacing;
+    // -1 when the pair is not linked.
+    int pushToSerial(const void *data, int length);
+    bool isLinked() const;
     // Counts one datagram for the link rate, for handlers that replace onFrame.
     void countDatagram() { datagramCount.fetch_add(1, std::memory_order_relaxed); }
+    // The socket; the sender writes to it too, so hold socketLock around any
+    // use of it.
     QUdpSocket *udpSocket() const { return socket; }
-    // Milliseconds on a clock that never goes back.
-    virtual qint64 nowMs() const;
+    std::mutex socketLock;
 
     uchar receiveBuffer[kReceiveCapacity] = {};
 
 private:
     enum State { Idle, Starting, Bound, Unbound, Closing };
 
-    void stopSender();
+    void releaseHeld();
+    void passToSerial(const void *data, int length);
 
     std::atomic<int> state{Idle};
+    std::atomic<quint16> boundLocalPort{0};
+    std::atomic<int> datagramCount{0};
+    QUdpSocket *socket = nullptr;
+    Udpthread sender;
+
+    // Written by open, read by run.
+    std::mutex endpointMutex;
+    QString remoteIp;
+    QHostAddress remoteAddress;
     quint16 remotePort = 0;
     quint16 localPort = 0;
-    std::atomic<quint16> boundLocalPort{0};
-    QUdpSocket *socket = nullptr;
 
-    mutable std::mutex linkMutex;  // guards the sender, its thread, fromSerial, the totals and the endpoint
-    Udpthread *sender = nullptr;
-    QThread *senderThread = nullptr;
-    FrameQueue *fromSerial = nullptr;
-    quint64 sentBefore = 0;
-    quint64 droppedBefore = 0;
+    // The handler's thread passes datagrams, the sender's releases the held one.
+    mutable std::mutex toSerialMutex;
+    std::shared_ptr<FrameQueue> toSerial;
+    SpacingGate gate{kAcceptSpacingUs};
 
-    QueueRef toSerial;
-    std::atomic<int> datagramCount{0};
-    QHostAddress senderAddress;
-    QHostAddress remoteAddress;
-    QHostAddress peerAddress;  // handler thread's copy of remoteAddress
-    QString remoteIp;
-    qint64 lastAccepted = 0;
-    bool accepted = false;
+    // The handler thread's own.
+    QHostAddress peerAddress;
     quint64 foreignDropped = 0;
+
     HandlerThread workThread;
 };

@@ -42,7 +42,7 @@ bool UdpHandlerControlXplane::open(const QString &ip, const QString &portText, C
         return true;
     if (o)
         connect(o, SIGNAL(closeUdp()), this, SLOT(onCloseUdp()), Qt::UniqueConnection);
-    workThread->start();
+    workThread.start();
     return true;
 }
 

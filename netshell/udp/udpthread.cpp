@@ -1,28 +1,25 @@
 #include "udpthread.h"
 
+#include "FrameQueue.h"
 #include "dottedaddress.h"
 
 #include <QThread>
 #include <QUdpSocket>
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
-#include <memory>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 Q_LOGGING_CATEGORY(lcUdpSender, "tolvo.link.udp.sender")
 
-void Udpthread::setSocket(QUdpSocket *s)
+Udpthread::Udpthread() = default;
+
+Udpthread::~Udpthread()
 {
-    descriptor = s ? s->socketDescriptor() : -1;
+    stop();
+    setQueue(nullptr);
 }
 
-void Udpthread::setThread(QThread *t)
+void Udpthread::setSocket(QUdpSocket *s, std::mutex *lock)
 {
-    thread = t;
+    socket = s;
+    socketLock = lock;
 }
 
 bool Udpthread::setRemote(const QString &ip, int port)
@@ -39,52 +36,135 @@ bool Udpthread::setRemote(const QString &ip, int port)
     return true;
 }
 
-void Udpthread::setQueue(FrameQueue *q)
+void Udpthread::setTimedWork(std::function<void()> work)
 {
-    queue.set(q);
+    timedWork = std::move(work);
+}
+
+void Udpthread::setQueue(std::shared_ptr<FrameQueue> q)
+{
+    std::shared_ptr<FrameQueue> previous;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (q == queue)
+            return;
+        previous = std::move(queue);
+        queue = q;
+    }
+    // Outside our lock: a push holds the queue's lock while it wakes us.
+    if (previous)
+        previous->setWaker(nullptr);
+    if (q) {
+        q->setWaker([this] { wake(); });
+        if (!q->isEmpty())
+            wake();
+    }
+}
+
+void Udpthread::start()
+{
+    if (thread)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = false;
+        blocksWaiting = true;  // whatever was queued before the start
+    }
+    thread.reset(QThread::create([this] { loop(); }));
+    thread->setObjectName(QStringLiteral("Udpthread"));
+    thread->start();
 }
 
 void Udpthread::stop()
 {
-    stopRequested = true;
-    if (thread)
-        thread->quit();
-}
-
-void Udpthread::sendPoll()
-{
-    std::unique_ptr<Block> block(new Block{});
-    while (!stopRequested.load(std::memory_order_relaxed)) {
-        if (queue.pop(block.get()) == 0)
-            sendBlock(block->data, block->length);
-        ::usleep(kPollSleepUs);
-    }
-    block.reset();
-    handover.release();
-}
-
-void Udpthread::sendBlock(const uchar *data, int length)
-{
-    if (descriptor < 0 || remotePort == 0) {
-        dropped.fetch_add(1, std::memory_order_relaxed);
+    if (!thread)
         return;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+        timed = false;
     }
-    sockaddr_in to;
-    std::memset(&to, 0, sizeof to);
-    to.sin_family = AF_INET;
-    to.sin_port = htons(remotePort);
-    to.sin_addr.s_addr = htonl(remoteAddress.toIPv4Address());
-    ssize_t n;
-    do {
-        n = ::sendto(static_cast<int>(descriptor), data, static_cast<size_t>(length), 0,
-                     reinterpret_cast<const sockaddr *>(&to), sizeof to);
-    } while (n < 0 && errno == EINTR);
+    woken.notify_one();
+    thread->wait();
+    thread.reset();
+}
+
+void Udpthread::wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (blocksWaiting)
+            return;
+        blocksWaiting = true;
+    }
+    woken.notify_one();
+}
+
+void Udpthread::wakeAt(Clock::time_point at)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (timed && timedAt <= at)
+            return;
+        timed = true;
+        timedAt = at;
+    }
+    woken.notify_one();
+}
+
+void Udpthread::loop()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!stopping) {
+        if (blocksWaiting) {
+            blocksWaiting = false;
+            lock.unlock();
+            sendQueued();
+            lock.lock();
+        } else if (timed && Clock::now() >= timedAt) {
+            timed = false;
+            lock.unlock();
+            if (timedWork)
+                timedWork();
+            lock.lock();
+        } else if (timed) {
+            woken.wait_until(lock, timedAt);
+        } else {
+            woken.wait(lock);
+        }
+    }
+}
+
+void Udpthread::sendQueued()
+{
+    std::shared_ptr<FrameQueue> q;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        q = queue;
+    }
+    if (!q)
+        return;
+    Block block;
+    while (q->pop(&block) == 0)
+        sendBlock(block.data, block.length);
+}
+
+void Udpthread::sendBlock(const unsigned char *data, int length)
+{
+    qint64 n = -1;
+    QString reason;
+    if (socket && remotePort != 0) {
+        std::lock_guard<std::mutex> lock(*socketLock);
+        n = socket->writeDatagram(reinterpret_cast<const char *>(data), length, remoteAddress, remotePort);
+        if (n != length)
+            reason = socket->errorString();
+    }
     if (n == length) {
         sent.fetch_add(1, std::memory_order_relaxed);
         return;
     }
-    // Refused: this block is dropped, the loop goes on with the next one.
+    // Refused: this block is dropped, the next one goes on.
     const quint64 d = dropped.fetch_add(1, std::memory_order_relaxed);
     if (d % 1000 == 0)
-        qCWarning(lcUdpSender) << "send refused:" << std::strerror(errno) << "- block dropped, total" << d + 1;
+        qCWarning(lcUdpSender) << "send refused:" << reason << "- block dropped, total" << d + 1;
 }

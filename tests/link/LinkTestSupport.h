@@ -70,9 +70,11 @@ struct OpenRecorder : OpenListener
 {
     std::vector<std::pair<ConnectHelper *, bool>> ports;
     std::vector<std::pair<ConnectHelper *, bool>> udps;
+    std::vector<ConnectHelper *> lost;
 
     void portOpened(ConnectHelper *c, bool ok) override { ports.emplace_back(c, ok); }
     void udpOpened(ConnectHelper *c, bool ok) override { udps.emplace_back(c, ok); }
+    void serialLost(ConnectHelper *c) override { lost.push_back(c); }
 };
 
 // Collects debug output while alive (to check the console's diagnostics).

@@ -4,9 +4,13 @@
 #include "PortHandler.h"
 #include "PtyPair.h"
 
+#include <QAbstractEventDispatcher>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
 
 namespace {
 
@@ -16,7 +20,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pty.isValid());
-        handler->setQueues(&toSerial, &fromSerial);
+        handler->setQueues(toSerial, fromSerial);
         handler->open(pty.slavePath(), 115200, nullptr);
         ASSERT_TRUE(waitUntil([&] { return handler->isOpen(); }));
     }
@@ -28,8 +32,8 @@ protected:
     }
 
     PtyPair pty;
-    FrameQueue toSerial;
-    FrameQueue fromSerial;
+    std::shared_ptr<FrameQueue> toSerial = std::make_shared<FrameQueue>();
+    std::shared_ptr<FrameQueue> fromSerial = std::make_shared<FrameQueue>();
     std::unique_ptr<PortHandler> handler{new PortHandler};
 };
 
@@ -38,7 +42,7 @@ TEST_F(SerialHandler, WritesOneQueuedBlockPerTick)
     const QByteArray blocks[3] = {QByteArray(40, 'a'), QByteArray(40, 'b'), QByteArray(40, 'c')};
     const auto pushed = std::chrono::steady_clock::now();
     for (const QByteArray &b : blocks)
-        toSerial.push(b.constData(), b.size());
+        toSerial->push(b.constData(), b.size());
     const auto chunks = pty.readChunks(120, 2000);
     QByteArray all;
     for (const auto &c : chunks)
@@ -52,7 +56,7 @@ TEST_F(SerialHandler, WritesOneQueuedBlockPerTick)
 
 TEST_F(SerialHandler, EmptyBlocksWriteNothingAndFramesLandOnFromSerial)
 {
-    toSerial.push(nullptr, 0);
+    toSerial->push(nullptr, 0);
     EXPECT_TRUE(pty.read(1, 100).isEmpty());
 
     const QByteArray a = makeFrameOfSize(0xC0, 100, 1);
@@ -64,11 +68,11 @@ TEST_F(SerialHandler, EmptyBlocksWriteNothingAndFramesLandOnFromSerial)
         frames += handler->takeFrameCount();
         return frames == 2;
     }, 1000));
-    ASSERT_EQ(fromSerial.pop(&block), 0);
+    ASSERT_EQ(fromSerial->pop(&block), 0);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(block.data), block.length), a);
-    ASSERT_EQ(fromSerial.pop(&block), 0);
+    ASSERT_EQ(fromSerial->pop(&block), 0);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(block.data), block.length), b);
-    EXPECT_EQ(fromSerial.pop(&block), -1);
+    EXPECT_EQ(fromSerial->pop(&block), -1);
 }
 
 TEST_F(SerialHandler, LongBurstIsReadCompletely)
@@ -83,6 +87,52 @@ TEST_F(SerialHandler, LongBurstIsReadCompletely)
         frames += handler->takeFrameCount();
         return frames == 6;
     }, 2000));
+}
+
+// Timers registered for the handler and its children, counted on its thread
+// by a probe that a posted event wakes there. Question and answer travel
+// through atomics and a promise: the toolkit orders the posted event in a
+// library ThreadSanitizer does not see into.
+class TimerProbe : public QObject
+{
+public:
+    std::atomic<PortHandler *> handler{nullptr};
+    std::atomic<std::promise<int> *> answer{nullptr};
+
+protected:
+    void customEvent(QEvent *) override
+    {
+        PortHandler *h = handler;
+        QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance();
+        int n = d->registeredTimers(h).size();
+        for (QObject *child : h->findChildren<QObject *>())
+            n += d->registeredTimers(child).size();
+        answer.load()->set_value(n);
+    }
+};
+
+int armedTimers(PortHandler *handler)
+{
+    std::promise<int> count;
+    auto *probe = new TimerProbe;
+    probe->handler = handler;
+    probe->answer = &count;
+    probe->moveToThread(handler->thread());
+    QCoreApplication::postEvent(probe, new QEvent(QEvent::User));
+    const int n = count.get_future().get();
+    probe->deleteLater();
+    return n;
+}
+
+TEST_F(SerialHandler, IdleLinkArmsNoTimer)
+{
+    EXPECT_EQ(armedTimers(handler.get()), 0);
+    const QByteArray blocks[2] = {QByteArray(20, 'x'), QByteArray(20, 'y')};
+    for (const QByteArray &b : blocks)
+        toSerial->push(b.constData(), b.size());
+    ASSERT_EQ(pty.read(40, 2000), blocks[0] + blocks[1]);
+    // Both written, nothing waits: the single-shot write timer is not armed again.
+    EXPECT_EQ(armedTimers(handler.get()), 0);
 }
 
 TEST(SerialHandlerFrames, GimbalLineGuardAndItemWalk)
@@ -110,14 +160,14 @@ TEST(SerialHandlerFrames, GimbalLineGuardAndItemWalk)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         PortHandler handler;  // a new connection for every frame
-        FrameQueue fromSerial;
-        handler.setQueues(nullptr, &fromSerial);
+        auto fromSerial = std::make_shared<FrameQueue>();
+        handler.setQueues(nullptr, fromSerial);
         QByteArray bytes = c.frame;
         handler.onFrame(true, reinterpret_cast<uchar *>(bytes.data()), bytes.size());
         EXPECT_EQ(handler.foreignItemsSeen(), c.foreign);
         EXPECT_EQ(handler.takeFrameCount(), c.forwarded ? 1 : 0);
         Block block;
-        EXPECT_EQ(fromSerial.pop(&block), c.forwarded ? 0 : -1);
+        EXPECT_EQ(fromSerial->pop(&block), c.forwarded ? 0 : -1);
         // Once gimbal-line items were seen, a plain frame is dropped too.
         QByteArray fcs = makeFrameOfSize(0xC0, 40);
         handler.onFrame(true, reinterpret_cast<uchar *>(fcs.data()), fcs.size());

@@ -28,6 +28,15 @@ PtyPair::~PtyPair()
         ::close(slave);
 }
 
+void PtyPair::hangUp()
+{
+    if (master >= 0)
+        ::close(master);
+    if (slave >= 0)
+        ::close(slave);
+    master = slave = -1;
+}
+
 bool PtyPair::write(const QByteArray &bytes)
 {
     const char *p = bytes.constData();

@@ -39,6 +39,10 @@ public:
     // Discards whatever the port has written so far.
     void drain();
 
+    // The device goes away (an unplugged adapter): both of the fixture's
+    // descriptors close, so the port under test sees the hang-up.
+    void hangUp();
+
 private:
     int master = -1;
     int slave = -1;

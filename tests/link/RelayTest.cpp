@@ -7,6 +7,8 @@
 #include "UdpPeer.h"
 #include "udphandler.h"
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -122,23 +124,37 @@ TEST_F(Relay, GimbalLineItemsStopTheConnectionUntilReopened)
     EXPECT_EQ(link->serialFrameCount(), 1);
 }
 
-TEST_F(Relay, DatagramsReachThePortAtMostOnePer10ms)
+// However fast they come, the first and the newest datagram reach the port,
+// whole and in order; one in between passes only when its 10 ms were up
+// (the spacing itself is the gate's test). The counter counts what passed.
+TEST_F(Relay, BurstOfDatagramsDeliversTheFirstAndTheNewest)
 {
     openBoth();
-    const QByteArray first = makeFrameOfSize(0x63, 30, 1);
-    const QByteArray second = makeFrameOfSize(0x63, 30, 2);
-    peer.sendTo(consolePort, first);
-    QThread::msleep(3);
-    peer.sendTo(consolePort, second);
-    EXPECT_EQ(pty.read(first.size() * 2, 300), first);
-    EXPECT_EQ(link->udpDatagramCount(), 2);
+    std::vector<QByteArray> sent;
+    for (uchar i = 1; i <= 4; ++i)
+        sent.push_back(makeFrameOfSize(0x63, 30, i));
+    for (const QByteArray &d : sent)
+        peer.sendTo(consolePort, d);
+    const int size = sent[0].size();
+    QByteArray got = pty.read(size * 4, 300);
+    ASSERT_GE(got.size(), size * 2);
+    ASSERT_EQ(got.size() % size, 0);
+    EXPECT_EQ(got.left(size), sent.front());
+    EXPECT_EQ(got.right(size), sent.back());
+    int previous = 0;
+    for (int at = 0; at < got.size(); at += size) {
+        const int seq = uchar(got[at + FrameWire::kItemsOffset + FrameWire::kItemDataOffset]);
+        EXPECT_GT(seq, previous);
+        previous = seq;
+    }
+    EXPECT_EQ(link->udpDatagramCount(), got.size() / size);
     EXPECT_EQ(link->udpDatagramCount(), 0);
 
     // Well apart, both pass.
-    peer.sendTo(consolePort, first);
+    peer.sendTo(consolePort, sent[0]);
     QThread::msleep(30);
-    peer.sendTo(consolePort, second);
-    EXPECT_EQ(pty.read(first.size() * 2, 1000), first + second);
+    peer.sendTo(consolePort, sent[1]);
+    EXPECT_EQ(pty.read(size * 2, 1000), sent[0] + sent[1]);
     EXPECT_EQ(link->udpDatagramCount(), 2);
 }
 
@@ -245,6 +261,41 @@ TEST_F(Relay, UdpSideReopensAfterDisconnectAndAfterCloseOnly)
     EXPECT_TRUE(recorder.udps[2].second);
     EXPECT_EQ(link->datagramHandler(), second);
     EXPECT_EQ(second->boundPort(), local);
+}
+
+// The device goes away under an open port: the serial side closes once (one
+// log line, the owner told), the UDP side stays, and the returned device
+// opens again.
+TEST_F(Relay, UnpluggedDeviceClosesTheSerialSideAndReopens)
+{
+    openBoth();
+    LogCapture log;
+    QThread *oldThread = link->serialHandler()->workerThread();
+    QPointer<QThread> watch(oldThread);
+    pty.hangUp();
+    ASSERT_TRUE(waitUntil([&] { return recorder.lost.size() == 1; }));
+    EXPECT_EQ(recorder.lost[0], link.get());
+    EXPECT_EQ(link->serialHandler(), nullptr);
+    EXPECT_TRUE(link->portName().isNull());
+    EXPECT_TRUE(link->datagramHandler()->isOpen());
+    EXPECT_TRUE(!watch || watch->wait(3000));
+    spin(50);
+    EXPECT_EQ(log.lines().filter("lost").size(), 1);
+    EXPECT_EQ(recorder.lost.size(), 1u);
+
+    PtyPair back;
+    ASSERT_TRUE(back.isValid());
+    link->openSerial(back.slavePath(), 230400);
+    ASSERT_TRUE(waitUntil([&] { return recorder.ports.size() == 2; }));
+    ASSERT_TRUE(recorder.ports[1].second);
+    const QByteArray f = makeFrameOfSize(0xC0, 20, 5);
+    ASSERT_TRUE(back.write(f));
+    const auto got = receiveAll(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], f);
+    const QByteArray d = makeFrameOfSize(0x63, 20, 6);
+    peer.sendTo(consolePort, d);
+    EXPECT_EQ(back.read(d.size(), 1000), d);
 }
 
 TEST_F(Relay, ResultOfAForgottenHandlerIsIgnored)

@@ -20,34 +20,26 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(socket.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
-        sender.setSocket(&socket);
-        sender.setThread(&thread);
-        sender.setQueue(&queue);
-        sender.moveToThread(&thread);
-        QObject::connect(&thread, SIGNAL(started()), &sender, SLOT(sendPoll()));
+        sender.setSocket(&socket, &socketLock);
+        sender.setQueue(queue);
     }
 
-    void TearDown() override
-    {
-        sender.stop();
-        EXPECT_TRUE(thread.wait(2000));
-        sender.acquireFinished();
-    }
+    void TearDown() override { sender.stop(); }
 
+    std::mutex socketLock;
     QUdpSocket socket;
-    QThread thread;
+    std::shared_ptr<FrameQueue> queue = std::make_shared<FrameQueue>();
     Udpthread sender;
-    FrameQueue queue;
 };
 
 TEST_F(Sender, EachBlockLeavesAsOneDatagramFromTheHandlersPort)
 {
     UdpPeer peer;
     ASSERT_TRUE(sender.setRemote("127.0.0.1", peer.port()));
-    thread.start();
+    sender.start();
     const QByteArray a(163, 'a'), b(5, 'b');
-    queue.push(a.constData(), a.size());
-    queue.push(b.constData(), b.size());
+    queue->push(a.constData(), a.size());
+    queue->push(b.constData(), b.size());
     uint16_t from = 0;
     EXPECT_EQ(peer.receive(1000, &from), a);
     EXPECT_EQ(from, socket.localPort());
@@ -61,27 +53,28 @@ TEST_F(Sender, RefusedSendsDropTheirBlockOnce)
     int off = 0;
     ASSERT_EQ(::setsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_BROADCAST, &off, sizeof off), 0);
     ASSERT_TRUE(sender.setRemote("255.255.255.255", 5000));
-    thread.start();
+    sender.start();
     for (int i = 0; i < 3; ++i)
-        queue.push("xyz", 3);
+        queue->push("xyz", 3);
     ASSERT_TRUE(waitUntil([&] { return sender.droppedCount() == 3; }));
     spin(50);
     EXPECT_EQ(sender.droppedCount(), 3u);
     EXPECT_EQ(sender.sentCount(), 0u);
     Block left;
-    EXPECT_EQ(queue.pop(&left), -1);
+    EXPECT_EQ(queue->pop(&left), -1);
 }
 
 TEST_F(Sender, QueueCanBeSwappedWhileSending)
 {
     UdpPeer peer;
     ASSERT_TRUE(sender.setRemote("127.0.0.1", peer.port()));
-    thread.start();
+    sender.start();
     for (int round = 0; round < 200; ++round) {
-        std::unique_ptr<FrameQueue> next(new FrameQueue);
+        auto next = std::make_shared<FrameQueue>();
         next->push("q", 1);
-        sender.setQueue(next.get());
-        sender.setQueue(nullptr);  // the old queue may go now
+        sender.setQueue(next);
+        sender.setQueue(nullptr);
+        next.reset();
     }
     peer.drain();
 }
