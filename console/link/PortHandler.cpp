@@ -5,6 +5,7 @@
 #include "FrameQueue.h"
 #include "QNProtocolBase.h"
 
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QThread>
 #include <QTimer>
@@ -94,8 +95,8 @@ void PortHandler::run()
     writeTimer->setSingleShot(true);
     connect(writeTimer, SIGNAL(timeout()), this, SLOT(writeData()));
     connect(port, SIGNAL(readyRead()), this, SLOT(readData()));
-    readErrorsInARow = 0;
-    connect(port, &QSerialPort::readyRead, this, [this] { readErrorsInARow = 0; });
+    errorsInARow = 0;
+    connect(port, &QSerialPort::readyRead, this, [this] { errorsInARow = 0; });
     connect(port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { onPortError(e); });
 
     portOpen = true;
@@ -223,21 +224,42 @@ void PortHandler::writeData()
     }
 }
 
+// Whether the open port's device is still there. Unix: its node goes with
+// it (an unplugged adapter, a pty whose other side closed). Windows reports
+// a removed device as a resource error and has no transient one.
+bool PortHandler::deviceGone(int error) const
+{
+#ifdef Q_OS_WIN
+    return error == QSerialPort::ResourceError;
+#else
+    (void)error;
+    const QString path = name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+    return !QFileInfo::exists(path);
+#endif
+}
+
 // A port whose device went away reports a resource error, or a read error
-// (end of input after a hang-up) on every notification from then on. A lone
-// read error also comes from a notification that found nothing to read, so
-// only an unbroken run of them, with no data in between, counts. The port is
-// closed once, from the event loop rather than inside its own notification.
+// (end of input after a hang-up) on every notification from then on. Both
+// also come alone while the device is there (a read or write that would
+// block, a notification that found nothing), so the port counts as lost when
+// its device is gone, or after an unbroken run of errors with no data in
+// between. It is closed once, from the event loop rather than inside the
+// port's own notification.
 void PortHandler::onPortError(int error)
 {
-    if (error == QSerialPort::ReadError) {
-        if (++readErrorsInARow < kReadErrorsLost)
-            return;
-    } else if (error != QSerialPort::ResourceError) {
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
         return;
-    }
     if (!port || !portOpen)
         return;
+    if (!deviceGone(error) && ++errorsInARow < kErrorsLost) {
+        // The port stops reading after a resource error: a read with its
+        // buffer empty starts it again.
+        if (error == QSerialPort::ResourceError && port->bytesAvailable() == 0) {
+            char none;
+            port->read(&none, 1);
+        }
+        return;
+    }
     qCWarning(lcSerial) << "serial port" << name << "lost:" << port->errorString() << "- closed";
     disconnect(port, nullptr, this, nullptr);
     portOpen = false;

@@ -38,9 +38,10 @@ public:
     static constexpr int kWritePeriodMs = 5;
     static constexpr qint64 kWritePeriodUs = kWritePeriodMs * 1000;
     static constexpr int kWriteWaitMs = 2;
-    // Read errors in a row, with no data between them, that mean the device
-    // is gone (a hung-up line reports one on every notification).
-    static constexpr int kReadErrorsLost = 100;
+    // Port errors in a row, with no data between them, that mean the device
+    // is gone even where its node stays (a hung-up line reports one on every
+    // notification).
+    static constexpr int kErrorsLost = 100;
 
     PortHandler();
     ~PortHandler() override;
@@ -103,6 +104,7 @@ private:
     bool itemsFitFrame(const uchar *frame, int frameLen);
     void wakeWriter();
     void onPortError(int error);
+    bool deviceGone(int error) const;
     void closePort();
 
     std::atomic<int> frameCount{0};
@@ -118,7 +120,7 @@ private:
     bool blockWaiting = false;  // writeBlock holds a block not yet written
     bool wroteOnce = false;
     qint64 lastWriteUs = 0;
-    int readErrorsInARow = 0;
+    int errorsInARow = 0;
     QString name;
     int baud = 0;
     std::atomic<bool> foreignSeen{false};
