@@ -365,6 +365,14 @@ std::string SimHost::WindowText() const
 
 int SimHost::TranslucentBoxesDrawn() const { return static_cast<int>(d->core.Boxes().size()); }
 
+std::vector<BoxView> SimHost::TranslucentBoxes() const
+{
+    std::vector<BoxView> all;
+    for (const DrawnBox& b : d->core.Boxes())
+        all.push_back(BoxView{b.left, b.top, b.right, b.bottom});
+    return all;
+}
+
 std::vector<WindowView> SimHost::Windows() const
 {
     std::vector<WindowView> all;

@@ -129,7 +129,10 @@ TEST(StatusWindowTable, DrawnInTheSimulator) {
     w = host.Windows()[0];
     EXPECT_EQ((std::vector<int>{w.left, w.top, w.right, w.bottom}),
               (std::vector<int>{mid - 280, c.height - 20, mid + 280, c.height - 50}));
-    EXPECT_EQ(host.TranslucentBoxesDrawn(), 1);
+    const std::vector<simhost::BoxView> boxes = host.TranslucentBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ((std::vector<int>{boxes[0].left, boxes[0].top, boxes[0].right, boxes[0].bottom}),
+              (std::vector<int>{mid - 280, c.height - 20, mid + 280, c.height - 50}));
     std::vector<simhost::TextLine> lines = host.WindowTexts();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, c.text);

@@ -21,6 +21,10 @@ struct TextLine {
     std::string text;
 };
 
+struct BoxView {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct WindowView {
     int left = 0, top = 0, right = 0, bottom = 0;
     bool visible = false;

@@ -101,6 +101,7 @@ public:
     std::vector<TextLine> WindowTexts() const;  // drawn during the last frame
     std::string WindowText() const;             // the same, joined with '\n'
     int TranslucentBoxesDrawn() const;
+    std::vector<BoxView> TranslucentBoxes() const;  // drawn during the last frame
     std::vector<WindowView> Windows() const;
     GraphicsStateView LastGraphicsState() const;
     int FlightLoops() const;
