@@ -2,18 +2,15 @@
 // sensor block worked out by hand.
 #include <gtest/gtest.h>
 
-#include <simhost/DataRefNames.h>
-
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
-#include "FakeSim.h"
 #include "FlightBridge.h"
+#include "RecordingSim.h"
 
 using namespace vkflight;
-namespace names = simhost::DataRefNames;
 
 namespace {
 enum class Kind { U8, I16, I32, F32 };
@@ -57,7 +54,7 @@ double readField(const uint8_t* b, const Field& f) {
 //   heading rate = -5.65685 / cos(theta)                               = -6.53197
 // Dynamic pressure 0.5 * 1.125 * 25.5^2 = 365.77; airspeed B 40 * 0.514444 = 20.57776 m/s.
 TEST(SensorBlockTable, KnownStateFieldByField) {
-  FakeSim sim;
+  RecordingSim sim;
   FlightBridge bridge(sim);
   bridge.bindModels();
   bridge.setLoadedModelType(1);
@@ -65,16 +62,27 @@ TEST(SensorBlockTable, KnownStateFieldByField) {
     const char* name;
     std::vector<double> values;
   } inputs[] = {
-      {names::kTheta, {30.0}},       {names::kPhi, {-45.0}},        {names::kPsi, {271.5}},
-      {names::kP, {4.0}},            {names::kQ, {2.0}},            {names::kR, {-6.0}},
-      {names::kVelX, {3.25}},        {names::kVelY, {-1.5}},        {names::kVelZ, {-12.75}},
-      {names::kAccX, {0.5}},         {names::kAccY, {2.25}},        {names::kAccZ, {-1.75}},
-      {names::kQuaternion, {0.5, -0.5, 0.5, 0.5}},
-      {names::kLatitude, {31.25}},   {names::kLongitude, {121.5}},  {names::kElevation, {152.25}},
-      {names::kAirspeedA, {25.5}},   {names::kAirspeedB, {40.0}},   {names::kAirDensity, {1.125}},
+      {"sim/flightmodel/position/theta", {30.0}},
+      {"sim/flightmodel/position/phi", {-45.0}},
+      {"sim/flightmodel/position/psi", {271.5}},
+      {"sim/flightmodel/position/P", {4.0}},
+      {"sim/flightmodel/position/Q", {2.0}},
+      {"sim/flightmodel/position/R", {-6.0}},
+      {"sim/flightmodel/position/local_vx", {3.25}},
+      {"sim/flightmodel/position/local_vy", {-1.5}},
+      {"sim/flightmodel/position/local_vz", {-12.75}},
+      {"sim/flightmodel/position/local_ax", {0.5}},
+      {"sim/flightmodel/position/local_ay", {2.25}},
+      {"sim/flightmodel/position/local_az", {-1.75}},
+      {"sim/flightmodel/position/q", {0.5, -0.5, 0.5, 0.5}},
+      {"sim/flightmodel/position/latitude", {31.25}},
+      {"sim/flightmodel/position/longitude", {121.5}},
+      {"sim/flightmodel/position/elevation", {152.25}},
+      {"sim/flightmodel/position/true_airspeed", {25.5}},
+      {"sim/flightmodel/position/indicated_airspeed", {40.0}},
+      {"sim/weather/rho", {1.125}},
   };
-  for (const Input& in : inputs)
-    for (size_t i = 0; i < in.values.size(); ++i) sim[in.name][i] = in.values[i];
+  for (const Input& in : inputs) sim.set(in.name, in.values);
 
   const Field fields[] = {
       {"GPS fix", 0, Kind::U8, 5},
