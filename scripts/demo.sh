@@ -1,14 +1,270 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the closed flight loop: the FCS emulator on a
-# pseudo-terminal, the console's flight link and simhost with VK_Flight.
-# Prints the link rates and the aircraft's altitude and attitude once a second;
-# stops on Ctrl-C, or after --duration S seconds.
-#   bash scripts/demo.sh [--duration S] [--altitude M | --pulse US]
+# Runs the kit as a user would, on the built-in stand-ins: the FCS, gimbal-line
+# and tracker-board emulators on pseudo-terminals, the real TolvoConsole finding
+# them by its own auto-detection, the plug-ins installed by the console's
+# installer into a simulator folder, and the simulator (simhost) started from
+# the console's start button. Prints once a second what the console shows;
+# at the end (--duration or Ctrl-C) saves screenshots and stops everything.
+#   bash scripts/demo.sh [--duration S] [--flight-only] [--out DIR] [--altitude M]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ROOT=$PWD
+
+usage() {
+  cat <<'EOF'
+usage: bash scripts/demo.sh [--duration S] [--flight-only] [--out DIR] [--altitude M]
+  --duration S    stop after S seconds (default: run until Ctrl-C)
+  --flight-only   the flight-only console (TolvoConsoleFlight) instead of the full edition
+  --out DIR       folder for the screenshots and logs (default: build/demo/<date-time>)
+  --altitude M    height the FCS emulator hovers at (default 10)
+EOF
+}
+
+duration=0
+edition=full
+out=""
+altitude=10
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --duration) duration=${2:?--duration needs seconds}; shift 2 ;;
+    --flight-only) edition=flight; shift ;;
+    --out) out=${2:?--out needs a folder}; shift 2 ;;
+    --altitude) altitude=${2:?--altitude needs metres}; shift 2 ;;
+    -h|--help) usage; exit 0 ;;
+    *) usage >&2; exit 2 ;;
+  esac
+done
+case "$duration" in ''|*[!0-9]*) echo "demo: --duration takes whole seconds" >&2; exit 2 ;; esac
+
 bash scripts/deps.sh
 bash scripts/build.sh
-export QT_QPA_PLATFORM=offscreen
-export QT_LOGGING_RULES="${QT_LOGGING_RULES:-tolvo.*.debug=false}"
-cd build/bin
-exec ./tolvo_flight_demo "$@"
+
+BIN=$ROOT/build/bin
+RUN=${out:-$ROOT/build/demo/$(date +%Y%m%d-%H%M%S)}
+mkdir -p "$RUN"
+RUN=$(cd "$RUN" && pwd)
+SHOTS=$RUN/screenshots
+LOGS=$RUN/logs
+CONSOLE_DIR=$RUN/console
+SIM=$RUN/simulator
+mkdir -p "$SHOTS" "$LOGS" "$CONSOLE_DIR" "$SIM"
+
+say() { printf 'demo: %s\n' "$*"; }
+
+# --- everything started here is stopped by its process id --------------------
+pids=()
+names=()
+started() { pids+=("$1"); names+=("$2"); }
+stopAll() {
+  local i pid
+  if [ -f "$RUN/simulator.pid" ]; then
+    started "$(cat "$RUN/simulator.pid")" simulator
+    rm -f "$RUN/simulator.pid"
+  fi
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    pid=${pids[i]}
+    kill -TERM "$pid" 2>/dev/null || continue
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then
+      say "${names[i]} (pid $pid) did not stop, killing it"
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+  done
+  pids=()
+  names=()
+}
+trap stopAll EXIT
+stop=0
+trap 'stop=1' INT TERM
+
+# Starts a program in a session of its own, so that Ctrl-C reaches only this
+# script, which then takes its screenshots and stops everything in order.
+launch() {  # name log command...
+  local name=$1 log=$2
+  shift 2
+  setsid "$@" >"$log" 2>&1 </dev/null &
+  started $! "$name"
+}
+
+# Waits until the log shows the emulator's serial line; prints the slave device.
+slaveOf() {  # log pid
+  for _ in $(seq 100); do
+    if grep -q '^serial line at ' "$1"; then
+      sed -n 's/^serial line at .* (\(.*\))$/\1/p' "$1" | head -1
+      return 0
+    fi
+    kill -0 "$2" 2>/dev/null || break
+    sleep 0.1
+  done
+  return 1
+}
+
+# --- the simulator folder and the console's folder ---------------------------
+KEYS=$SIM/VaskelLink.key
+hex16() { od -An -tx1 -N16 /dev/urandom | tr -d ' \n'; }
+(umask 077 && printf 'command=%s\nsensor=%s\n' "$(hex16)" "$(hex16)" >"$KEYS")
+
+if [ "$edition" = full ]; then EXE=TolvoConsole; else EXE=TolvoConsoleFlight; fi
+cp "$BIN/$EXE" "$BIN"/simulation-*.qm "$CONSOLE_DIR/"
+rm -rf "$CONSOLE_DIR/xplaneplug-ins"
+cp -r "$BIN/xplaneplug-ins" "$CONSOLE_DIR/xplaneplug-ins"
+rm -f "$CONSOLE_DIR/xplaneplug-ins/xplanepath.txt"
+# The aircraft folder delivered with the console: the multirotor.
+if [ ! -d "$CONSOLE_DIR/xplaneplug-ins/Vaskel" ]; then
+  mkdir -p "$CONSOLE_DIR/xplaneplug-ins/Vaskel"
+  echo 2 >"$CONSOLE_DIR/xplaneplug-ins/Vaskel/VaskelType.txt"
+fi
+ls "$CONSOLE_DIR"/xplaneplug-ins/VK_Gimbal_*.xpl >/dev/null 2>&1 ||
+  say "VK_Gimbal is not built yet: no gimbal plug-in, the gimbal links stay silent and the camera stays with the aircraft"
+
+# The console's own installer, as after the operator chose the simulator,
+# into a folder laid out as the simulator's is.
+mkdir -p "$SIM/Aircraft" "$SIM/Resources/plugins"
+(cd "$CONSOLE_DIR" && "$BIN/tolvo_demo_install" "$SIM") >"$LOGS/install.log" 2>&1 ||
+  { cat "$LOGS/install.log" >&2; say "the installer failed"; exit 1; }
+say "the console's installer put into $SIM: $(sed -n 's/^installed //p' "$LOGS/install.log" | grep -v '^VaskelLink' | tr '\n' ' ')"
+# The console does not install the target plug-in; a user copies it in.
+for f in "$CONSOLE_DIR"/xplaneplug-ins/VK_Target_*.xpl; do
+  [ -e "$f" ] && cp "$f" "$SIM/Resources/plugins/" && say "copied $(basename "$f") by hand (the console installs only flight and gimbal)"
+done
+[ -d "$CONSOLE_DIR/xplaneplug-ins/Data" ] && cp -r "$CONSOLE_DIR/xplaneplug-ins/Data" "$SIM/"
+
+# The simulator's executable as the console starts it: simhost in real time.
+cat >"$SIM/X-Plane" <<EOF
+#!/bin/sh
+echo \$\$ > "$RUN/simulator.pid"
+exec "$BIN/tolvo_demo_simulator" --folder "$SIM" --png "$SHOTS/gimbal-camera.png" >>"$LOGS/simulator.log" 2>&1
+EOF
+chmod +x "$SIM/X-Plane"
+printf '%s' "$SIM/X-Plane" >"$CONSOLE_DIR/xplaneplug-ins/xplanepath.txt"
+
+# --- the devices --------------------------------------------------------------
+ports=()
+launch fcs-emulator "$LOGS/fcs.log" "$BIN/tolvo_fcs_emulator" --pty-link "$RUN/fcs-port" --keys "$KEYS" \
+  --hover "$altitude" --type 2
+slave=$(slaveOf "$LOGS/fcs.log" "${pids[-1]}") || { cat "$LOGS/fcs.log" >&2; say "the FCS emulator did not start"; exit 1; }
+ports+=("$slave")
+say "FCS emulator on $slave (hovering at $altitude m)"
+if [ "$edition" = full ]; then
+  for device in gimbal_line tracker_board; do
+    program=$BIN/tolvo_${device}_emulator
+    if [ ! -x "$program" ]; then
+      say "$(basename "$program") is not built yet: that link stays silent"
+      continue
+    fi
+    launch "$device-emulator" "$LOGS/$device.log" "$program" --pty-link "$RUN/$device-port" --keys "$KEYS"
+    if slave=$(slaveOf "$LOGS/$device.log" "${pids[-1]}"); then
+      ports+=("$slave")
+      say "${device//_/ } emulator on $slave"
+    else
+      say "the ${device//_/ } emulator did not start (see $LOGS/$device.log)"
+    fi
+  done
+fi
+
+# --- a display ----------------------------------------------------------------
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  say "the console's window shows on your display $DISPLAY"
+else
+  n=90
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  launch xvfb "$LOGS/xvfb.log" Xvfb ":$n" -screen 0 1280x1200x24 -nolisten tcp
+  export DISPLAY=:$n
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 || { say "Xvfb did not start (see $LOGS/xvfb.log)"; exit 1; }
+  say "no display: the console runs on a virtual X server ($DISPLAY)"
+fi
+unset WAYLAND_DISPLAY
+
+# --- the console ----------------------------------------------------------------
+portList=$(IFS=,; echo "${ports[*]}")
+(
+  cd "$CONSOLE_DIR"
+  export TOLVO_EXTRA_SERIAL_PORTS=$portList QT_QPA_PLATFORM=xcb
+  # The simple view's once-a-second line is what the console shows.
+  export QT_LOGGING_RULES="*.debug=false;tolvo.ui.simply.debug=true"
+  exec setsid "./$EXE" >"$LOGS/console.log" 2>&1 </dev/null
+) &
+started $! console
+CONSOLE=${pids[-1]}
+say "started $EXE (auto-detection over $portList)"
+
+window() { xdotool search --onlyvisible --pid "$CONSOLE" 2>/dev/null | head -1; }
+wid=""
+for _ in $(seq 100); do wid=$(window) && [ -n "$wid" ] && break; sleep 0.1; done
+[ -n "$wid" ] || { cat "$LOGS/console.log" >&2; say "the console's window did not appear"; exit 1; }
+
+# The operator presses the start button once the devices are found.
+sleep 2
+if [ "$edition" = full ]; then startButton="282 200"; else startButton="324 200"; fi
+# shellcheck disable=SC2086
+xdotool mousemove --window "$wid" $startButton click 1 || true
+for _ in $(seq 50); do [ -f "$RUN/simulator.pid" ] && break; sleep 0.1; done
+if [ -f "$RUN/simulator.pid" ]; then
+  say "pressed the console's start button: the console started the simulator (pid $(cat "$RUN/simulator.pid"))"
+else
+  say "the click on the start button did not start the simulator; starting it directly"
+  launch simulator-launcher /dev/null "$SIM/X-Plane"
+fi
+
+# --- once a second ------------------------------------------------------------
+word() { case "$1" in 1) echo strong ;; 2) echo weak ;; *) echo none ;; esac; }
+report() {  # seconds
+  local now=$1 links sim advice line
+  links=$(grep 'link states:' "$LOGS/console.log" | tail -1 || true)
+  advice=$(grep 'advice:' "$LOGS/console.log" | tail -1 | sed 's/.*advice: *//' || true)
+  sim=$(grep '^sim ' "$LOGS/simulator.log" 2>/dev/null | tail -1 || true)
+  if [ -n "$links" ]; then
+    # link states: k0 k1 k2 k3 k4 k5; gimbal pitch P yaw Y
+    set -- $(echo "$links" | sed 's/.*link states: *//; s/;.*gimbal pitch/ /; s/ yaw / /')
+    line="FCS $(word "$1")/$(word "$2")"
+    [ "$edition" = full ] && line="$line  gimbal $(word "$3")/$(word "$4")  tracker $(word "$5")/$(word "$6")"
+    [ "$edition" = full ] && line="$line | gimbal pitch $7 yaw $8"
+  else
+    line="links: no traffic yet"
+  fi
+  if [ -n "$sim" ]; then
+    line="$line | $(echo "$sim" | sed 's/^sim [0-9]* s | //')"
+  fi
+  [ -n "$advice" ] && line="$line | advice: $advice"
+  printf '[%4d s] %s\n' "$now" "$line"
+}
+say "once a second: link states serial/simulator side as the console shows them, aircraft, gimbal"
+t=0
+while [ "$stop" = 0 ]; do
+  sleep 1 || true
+  t=$((t + 1))
+  kill -0 "$CONSOLE" 2>/dev/null || { say "the console has ended"; break; }
+  report "$t" || true
+  [ "$duration" -gt 0 ] && [ "$t" -ge "$duration" ] && break
+done
+trap '' INT
+
+# --- screenshots, then stop ---------------------------------------------------
+if kill -0 "$CONSOLE" 2>/dev/null && wid=$(window) && [ -n "$wid" ]; then
+  xdotool mousemove $(xdotool getdisplaygeometry) || true  # no hover look on the buttons
+  import -window "$wid" "$SHOTS/console-simple.png" && say "screenshot $SHOTS/console-simple.png"
+  # Five quick presses on the logo open the detailed view.
+  xdotool mousemove --window "$wid" 23 25 click --repeat 5 --delay 80 1 || true
+  for _ in $(seq 30); do
+    d=$(window)
+    [ -n "$d" ] && [ "$d" != "$wid" ] && break
+    sleep 0.1
+  done
+  if [ -n "${d:-}" ] && [ "$d" != "$wid" ]; then
+    sleep 1.2  # one display tick, so the detailed view shows live rates
+    xdotool mousemove $(xdotool getdisplaygeometry) || true
+    import -window "$d" "$SHOTS/console-detailed.png" && say "screenshot $SHOTS/console-detailed.png"
+  else
+    say "the detailed view did not open; no screenshot of it"
+  fi
+fi
+if [ -f "$RUN/simulator.pid" ]; then
+  simPid=$(cat "$RUN/simulator.pid")
+  kill -TERM "$simPid" 2>/dev/null || true
+  for _ in $(seq 100); do kill -0 "$simPid" 2>/dev/null || break; sleep 0.1; done
+  rm -f "$RUN/simulator.pid"
+fi
+[ -f "$SHOTS/gimbal-camera.png" ] && say "screenshot $SHOTS/gimbal-camera.png (the simulator's camera picture)"
+stopAll
+say "stopped; screenshots and logs in $RUN"

@@ -246,18 +246,25 @@ void VkSimulationSimplyForm::onNotifyAutoOpenResult(tdu4 openState)
         autoOpenSucceeded = false;
     }
     ui->labFaultReport->setText(autoOpenFailureText(openState));
-    qCDebug(lcSimplyView) << "auto-open result" << openState << (autoOpenSucceeded ? "complete" : "incomplete");
+    qCDebug(lcSimplyView).noquote() << QStringLiteral("auto-open result %1 %2; advice: %3")
+                                           .arg(openState)
+                                           .arg(autoOpenSucceeded ? QStringLiteral("complete")
+                                                                  : QStringLiteral("incomplete"))
+                                           .arg(ui->labFaultReport->text().replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
 void VkSimulationSimplyForm::onNotifyLinkState(QMap<int, int> stateMap)
 {
-    qCDebug(lcSimplyView).noquote() << QStringLiteral("link states: %1 %2 %3 %4 %5 %6")
+    const VkShellInstance &shell = VkShellInstance::instance();
+    qCDebug(lcSimplyView).noquote() << QStringLiteral("link states: %1 %2 %3 %4 %5 %6; gimbal pitch %7 yaw %8")
                                            .arg(stateMap.value(0))
                                            .arg(stateMap.value(1))
                                            .arg(stateMap.value(2))
                                            .arg(stateMap.value(3))
                                            .arg(stateMap.value(4))
-                                           .arg(stateMap.value(5));
+                                           .arg(stateMap.value(5))
+                                           .arg(double(shell.gimbalAngle1), 0, 'f', 1)
+                                           .arg(double(shell.gimbalAngle2), 0, 'f', 1);
     if (!autoOpenSucceeded)
         return;
     const int fcs = stateMap.value(kFlightUdp, 0);
