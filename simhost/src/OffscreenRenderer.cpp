@@ -1,7 +1,8 @@
 #include "OffscreenRenderer.h"
 
+#include "OffscreenContext.h"
+
 #include <GL/gl.h>
-#include <GL/osmesa.h>
 #include <cmath>
 #include <cstring>
 
@@ -41,7 +42,7 @@ bool OffscreenRenderer::Prepare(int width, int height)
     if (width <= 0 || height <= 0)
         return false;
     if (!m_context) {
-        m_context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 8, 0, nullptr);
+        m_context = OffscreenContext::Create();
         if (!m_context)
             return false;
     }
@@ -50,10 +51,7 @@ bool OffscreenRenderer::Prepare(int width, int height)
         m_width = width;
         m_height = height;
     }
-    if (!OSMesaMakeCurrent(static_cast<OSMesaContext>(m_context), m_buffer.data(), GL_UNSIGNED_BYTE, width, height))
-        return false;
-    OSMesaPixelStore(OSMESA_Y_UP, 1);
-    return true;
+    return OffscreenContext::MakeCurrent(m_context, m_buffer.data(), width, height);
 }
 
 void OffscreenRenderer::Begin3d(const CameraPose& camera)

@@ -11,7 +11,7 @@ struct CameraPose {
     float zoom = 1;
 };
 
-// A software GL 1.x context without a display (OSMesa), current on the
+// A software GL 1.x context without a display (OffscreenContext), current on the
 // calling thread, in which the host draws each frame and the plug-ins' draw
 // callbacks run. One context per process, reused by every host.
 class OffscreenRenderer {

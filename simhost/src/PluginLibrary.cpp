@@ -1,10 +1,12 @@
 #include "PluginLibrary.h"
 
+#include "ModuleLoader.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
+#include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
@@ -29,27 +31,31 @@ bool PluginLibrary::Load(std::string* error)
 {
     if (m_handle)
         return true;
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string copy = std::string(tmp && *tmp ? tmp : "/tmp") + "/simhost-" + std::to_string(getpid()) + "-" +
-                             std::to_string(++g_loads) + ".xpl";
+    std::error_code noTemp;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(noTemp);
+    const std::string copy = (noTemp ? std::filesystem::path(".") : temp).string() + "/simhost-" +
+                             std::to_string(getpid()) + "-" + std::to_string(++g_loads) + ".xpl";
     if (!CopyFile(m_path, copy)) {
         if (error)
             *error = "cannot read plug-in " + m_path;
         std::remove(copy.c_str());
         return false;
     }
-    m_handle = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
-    std::remove(copy.c_str());
+    std::string reason;
+    m_handle = ModuleLoader::Load(copy, &reason);
+    // Where a loaded library's file cannot go yet (Windows), it goes at Unload.
+    if (std::remove(copy.c_str()) != 0 && m_handle)
+        m_copy = copy;
     if (!m_handle) {
         if (error)
-            *error = "cannot load plug-in " + m_path + ": " + dlerror();
+            *error = "cannot load plug-in " + m_path + ": " + reason;
         return false;
     }
-    m_start = reinterpret_cast<StartFn>(dlsym(m_handle, "XPluginStart"));
-    m_stop = reinterpret_cast<VoidFn>(dlsym(m_handle, "XPluginStop"));
-    m_enable = reinterpret_cast<EnableFn>(dlsym(m_handle, "XPluginEnable"));
-    m_disable = reinterpret_cast<VoidFn>(dlsym(m_handle, "XPluginDisable"));
-    m_message = reinterpret_cast<MessageFn>(dlsym(m_handle, "XPluginReceiveMessage"));
+    m_start = reinterpret_cast<StartFn>(ModuleLoader::Find(m_handle, "XPluginStart"));
+    m_stop = reinterpret_cast<VoidFn>(ModuleLoader::Find(m_handle, "XPluginStop"));
+    m_enable = reinterpret_cast<EnableFn>(ModuleLoader::Find(m_handle, "XPluginEnable"));
+    m_disable = reinterpret_cast<VoidFn>(ModuleLoader::Find(m_handle, "XPluginDisable"));
+    m_message = reinterpret_cast<MessageFn>(ModuleLoader::Find(m_handle, "XPluginReceiveMessage"));
     if (!m_start || !m_stop || !m_enable || !m_disable || !m_message) {
         if (error)
             *error = "plug-in " + m_path + " lacks an entry point";
@@ -100,8 +106,11 @@ void PluginLibrary::Unload()
 {
     Stop();
     if (m_handle)
-        dlclose(m_handle);
+        ModuleLoader::Unload(m_handle);
     m_handle = nullptr;
+    if (!m_copy.empty())
+        std::remove(m_copy.c_str());
+    m_copy.clear();
     m_start = nullptr, m_stop = nullptr, m_enable = nullptr, m_disable = nullptr, m_message = nullptr;
 }
 

@@ -34,6 +34,7 @@ private:
     typedef void (*MessageFn)(int from, int message, void* param);
 
     std::string m_path;
+    std::string m_copy;  // the private copy, when it could not be removed while loaded
     void* m_handle = nullptr;
     StartFn m_start = nullptr;
     VoidFn m_stop = nullptr;

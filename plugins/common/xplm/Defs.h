@@ -6,7 +6,11 @@
 // simulator defines the functions, so a signature that differs from these
 // declarations does not compile there.
 
-#if defined(_WIN32)
+#if defined(_WIN32) && defined(XPLM_DEFINING_SDK)
+// The stand-in simulator's SDK library, which defines the functions.
+#define XPLM_API extern "C" __declspec(dllexport)
+#define PLUGIN_API extern "C" __declspec(dllexport)
+#elif defined(_WIN32)
 #define XPLM_API extern "C" __declspec(dllimport)
 #define PLUGIN_API extern "C" __declspec(dllexport)
 #else
