@@ -33,7 +33,7 @@ plugins=$(find "$WIN/bin/xplaneplug-ins" -name '*.xpl' | sort)
 [ "$(wc -l <<<"$plugins")" -eq 3 ] || { echo "expected three Windows plug-ins, found:"; echo "$plugins"; exit 1; }
 for dll in $plugins; do
   dump=$(x86_64-w64-mingw32-objdump -p "$dll")
-  exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" | sed -n 's/^.*\] //p' | sort | xargs)
+  exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" | tail -n +2 | sed -n 's/^.*\] //p' | sort | xargs)
   imports=$(sed -n 's/^.*DLL Name: //p' <<<"$dump" | xargs)
   echo "$dll"
   echo "  exports: $exports"

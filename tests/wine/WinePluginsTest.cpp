@@ -37,7 +37,7 @@ constexpr uint16_t kFlightCommandPort = 56000;
 constexpr uint16_t kFlightControlPort = 65200;
 // Long enough for every check below, short enough to end on its own: the
 // host's own stop (XPluginStop, the endpoints' Stop) is part of what is tested.
-constexpr const char* kHostSeconds = "40";
+constexpr const char* kHostSeconds = "30";
 constexpr double kMetresPerDegree = 111194.9965430368;
 
 // The one file under the Windows build's staging folder whose name starts with stem.
