@@ -50,12 +50,14 @@ target_include_directories(tolvo_stb SYSTEM PUBLIC ${TOLVO_WIN_HEADERS})
 
 add_subdirectory(plugins)
 add_subdirectory(simhost)
-# Exactly the five entry points leave each plug-in DLL.
+# Exactly the five entry points leave each plug-in DLL. windows-plugins.txt
+# lists the built plug-in files (for scripts/windows-check.sh and the Wine test).
+set(TOLVO_WINDOWS_PLUGIN_FILES "")
 foreach(plugin VK_Flight VK_Gimbal VK_Target)
-  if(TARGET ${plugin})
-    target_sources(${plugin} PRIVATE ${PROJECT_SOURCE_DIR}/plugins/common/PluginExports.def)
-  endif()
+  target_sources(${plugin} PRIVATE ${PROJECT_SOURCE_DIR}/plugins/common/PluginExports.def)
+  string(APPEND TOLVO_WINDOWS_PLUGIN_FILES "$<TARGET_FILE:${plugin}>\n")
 endforeach()
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/windows-plugins.txt CONTENT "${TOLVO_WINDOWS_PLUGIN_FILES}")
 
 # GoogleTest from Debian's source package, built for Windows.
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

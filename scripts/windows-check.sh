@@ -29,7 +29,7 @@ cmake --build "$WIN" -j"$JOBS"
 # simulator's SDK library is found at run time.
 SYSTEM_DLLS='^(KERNEL32|msvcrt|WS2_32|USER32|bcrypt|OPENGL32|ADVAPI32)\.dll$'
 ENTRY_POINTS='XPluginDisable XPluginEnable XPluginReceiveMessage XPluginStart XPluginStop'
-plugins=$(find "$WIN/bin/xplaneplug-ins" -name '*.xpl' | sort)
+plugins=$(cat "$WIN/windows-plugins.txt")
 [ "$(wc -l <<<"$plugins")" -eq 3 ] || { echo "expected three Windows plug-ins, found:"; echo "$plugins"; exit 1; }
 for dll in $plugins; do
   dump=$(x86_64-w64-mingw32-objdump -p "$dll")

@@ -12,5 +12,10 @@ void* Load(const std::string& path, std::string* error);
 void* Find(void* module, const char* name);
 void Unload(void* module);
 
+// The file of the library whose function of this name the plug-ins' calls
+// reach (POSIX: the process's global scope; Windows: the system GL library,
+// which every plug-in imports by name); empty when there is none.
+std::string LibraryDefining(const char* function);
+
 } // namespace ModuleLoader
 } // namespace simhost

@@ -17,5 +17,12 @@ void* Find(void* module, const char* name) { return dlsym(module, name); }
 
 void Unload(void* module) { dlclose(module); }
 
+std::string LibraryDefining(const char* function)
+{
+    Dl_info info{};
+    void* address = dlsym(RTLD_DEFAULT, function);
+    return address && dladdr(address, &info) && info.dli_fname ? info.dli_fname : "";
+}
+
 } // namespace ModuleLoader
 } // namespace simhost

@@ -20,5 +20,14 @@ void* Find(void* module, const char* name)
 
 void Unload(void* module) { FreeLibrary(static_cast<HMODULE>(module)); }
 
+std::string LibraryDefining(const char* function)
+{
+    HMODULE gl = GetModuleHandleA("opengl32.dll");
+    char path[MAX_PATH] = "";
+    if (!gl || !GetProcAddress(gl, function) || !GetModuleFileNameA(gl, path, sizeof path))
+        return "";
+    return path;
+}
+
 } // namespace ModuleLoader
 } // namespace simhost

@@ -1,6 +1,7 @@
 #include "simhost/SimHost.h"
 
 #include "HostCore.h"
+#include "ModuleLoader.h"
 #include "PluginLibrary.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <dirent.h>
-#include <dlfcn.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
@@ -63,12 +63,7 @@ std::vector<std::string> PluginFilesIn(const std::string& folder)
 
 // The plug-ins link the system GL library; their gl* calls reach the host's
 // off-screen context only when its library comes first in the process.
-std::string GlLibraryInFront()
-{
-    Dl_info info{};
-    void* begin = dlsym(RTLD_DEFAULT, "glBegin");
-    return begin && dladdr(begin, &info) && info.dli_fname ? info.dli_fname : "";
-}
+std::string GlLibraryInFront() { return ModuleLoader::LibraryDefining("glBegin"); }
 
 std::string Absolute(const std::string& path)
 {

@@ -40,15 +40,12 @@ constexpr uint16_t kFlightControlPort = 65200;
 constexpr const char* kHostSeconds = "30";
 constexpr double kMetresPerDegree = 111194.9965430368;
 
-// The one file under the Windows build's staging folder whose name starts with stem.
+// The Windows build's plug-in file whose name starts with stem (the build lists them).
 fs::path StagedPlugin(const std::string& stem) {
-  const fs::path stage = fs::path(WINDOWS_BUILD) / "bin" / "xplaneplug-ins";
-  std::vector<fs::path> found;
-  if (fs::is_directory(stage))
-    for (const auto& e : fs::recursive_directory_iterator(stage))
-      if (e.is_regular_file() && e.path().extension() == ".xpl" && e.path().string().find(stem) != std::string::npos)
-        found.push_back(e.path());
-  return found.size() == 1 ? found.front() : fs::path();
+  std::ifstream list(fs::path(WINDOWS_BUILD) / "windows-plugins.txt");
+  for (std::string line; std::getline(list, line);)
+    if (fs::path(line).filename().string().rfind(stem, 0) == 0 && fs::is_regular_file(line)) return line;
+  return fs::path();
 }
 
 // The host under Wine, its standard output and error in a file.
@@ -162,8 +159,8 @@ protected:
   }
 
   void SetUp() override {
-    ASSERT_FALSE(flight_.empty()) << "no single Windows VK_Flight under " << WINDOWS_BUILD;
-    ASSERT_FALSE(target_.empty()) << "no single Windows VK_Target under " << WINDOWS_BUILD;
+    ASSERT_FALSE(flight_.empty()) << "no Windows VK_Flight listed in the build " << WINDOWS_BUILD;
+    ASSERT_FALSE(target_.empty()) << "no Windows VK_Target listed in the build " << WINDOWS_BUILD;
     ASSERT_TRUE(keysWritten_);
     ASSERT_TRUE(started_);
   }
