@@ -93,9 +93,11 @@ struct ModalSeen
 class ModalAnswerer
 {
 public:
+    // With `retry`, a dialog that `other` left open is handed to it again on
+    // the next round without being counted twice.
     explicit ModalAnswerer(QMessageBox::StandardButton button = QMessageBox::NoButton,
-                           std::function<void(QDialog *)> other = nullptr)
-        : answer(button), onOther(std::move(other))
+                           std::function<void(QDialog *)> other = nullptr, bool retry = false)
+        : answer(button), onOther(std::move(other)), retryOther(retry)
     {
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [this] { check(); });
@@ -127,7 +129,9 @@ private:
             else
                 box->reject();
         } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
-            record(s);
+            if (!(retryOther && dialog == lastOther))
+                record(s);
+            lastOther = dialog;
             if (onOther)
                 onOther(dialog);
             else
@@ -143,6 +147,8 @@ private:
 
     QMessageBox::StandardButton answer;
     std::function<void(QDialog *)> onOther;
+    bool retryOther = false;
+    QDialog *lastOther = nullptr;
     QTimer poll;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -56,16 +57,24 @@ protected:
         return std::make_unique<ModalAnswerer>(button, [this, chosen](QDialog *d) {
             auto *dialog = qobject_cast<QFileDialog *>(d);
             ASSERT_NE(dialog, nullptr);
-            dialogFilters = dialog->nameFilters();
-            dialogListsExecutables = dialog->filter().testFlag(QDir::Executable);
-            dialogFolder = dialog->directory().absolutePath();
+            if (dialogFilters.isEmpty()) {
+                dialogFilters = dialog->nameFilters();
+                dialogListsExecutables = dialog->filter().testFlag(QDir::Executable);
+                dialogFolder = dialog->directory().absolutePath();
+            }
             if (chosen.isEmpty()) {
                 dialog->reject();
-            } else {
-                dialog->selectFile(chosen);
-                QMetaObject::invokeMethod(dialog, "accept");
+                return;
             }
-        });
+            // Typed as a user would: the file name field takes the whole path.
+            // The dialog lists folders in the background; the choice stands once
+            // the dialog reports it, else the answerer tries again on its next round.
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(chosen);
+            if (dialog->selectedFiles() == QStringList{chosen})
+                QMetaObject::invokeMethod(dialog, "done", Q_ARG(int, QDialog::Accepted));
+        }, true);
     }
 
     InstallFolders f;
