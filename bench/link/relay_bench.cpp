@@ -236,6 +236,29 @@ double wakeupsOf(pid_t pid)
     return total;
 }
 
+// CPU seconds per thread name of pid.
+std::vector<std::pair<std::string, double>> cpuByThread(pid_t pid)
+{
+    std::vector<std::pair<std::string, double>> out;
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR *d = ::opendir(dir.c_str())) {
+        while (dirent *e = ::readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            std::ifstream comm(dir + "/" + e->d_name + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            std::ifstream f(dir + "/" + e->d_name + "/schedstat");
+            double ns = 0;
+            f >> ns;
+            out.emplace_back(name, ns / 1e9);
+        }
+        ::closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 struct Usage
 {
     double cpuMsPerS = 0, wakeupsPerS = 0;
@@ -313,18 +336,20 @@ Load measureLoad(pid_t pid, int master, UdpPeer &peer, uint16_t relayPort, int f
             }
         });
         std::thread readPeer([&] {
+            // socat sends whatever one read of the pty gave, which need not
+            // be one frame: cut the datagram stream as the pty's.
+            FrameCutter cutter;
             std::vector<uint8_t> d;
             while (receiving) {
                 if (!peer.Receive(d, 20))
                     continue;
                 const int64_t at = nowNs();
-                if (int(d.size()) != kFrameSize)
-                    continue;
-                const uint32_t seq = le::readU32(d.data() + kSeqOffset);
-                if (seq < uint32_t(frames) && !seenUdp[seq]) {
-                    seenUdp[seq] = 1;
-                    toUdp.push_back((at - sentSerial[seq].load()) / 1000.0);
-                }
+                cutter.feed(reinterpret_cast<const char *>(d.data()), int(d.size()), [&](uint32_t seq) {
+                    if (seq < uint32_t(frames) && !seenUdp[seq]) {
+                        seenUdp[seq] = 1;
+                        toUdp.push_back((at - sentSerial[seq].load()) / 1000.0);
+                    }
+                });
             }
         });
         std::thread writePty([&] {
@@ -360,6 +385,13 @@ Load measureLoad(pid_t pid, int master, UdpPeer &peer, uint16_t relayPort, int f
         readPty.join();
         readPeer.join();
     });
+    if (std::getenv("RELAY_BENCH_LOST")) {
+        // Which frames did not arrive: u towards the peer, s towards the pty.
+        for (int i = 0; i < frames; ++i)
+            if (!seenUdp[size_t(i)] || !seenSerial[size_t(i)])
+                std::printf("[%d%s%s]", i, seenUdp[size_t(i)] ? "" : "u", seenSerial[size_t(i)] ? "" : "s");
+        std::printf("\n");
+    }
     load.toUdp = directionOf(toUdp, frames);
     load.toSerial = directionOf(toSerial, frames);
     return load;
@@ -510,7 +542,19 @@ int main(int argc, char **argv)
             drainFd(master);
             RunResult r;
             r.idle = usageDuring(child.pid, [&] { std::this_thread::sleep_for(std::chrono::seconds(idle)); });
+            const auto threads0 = cpuByThread(child.pid);
             r.steady = measureLoad(child.pid, master, peer, relayPort, frames, 10025000LL);
+            if (run == 0) {
+                // Where the time goes at 100 Hz, per thread (total CPU seconds of the phase).
+                for (const auto &t : cpuByThread(child.pid)) {
+                    double before = 0;
+                    for (const auto &b : threads0)
+                        if (b.first == t.first)
+                            before = b.second;
+                    std::printf("  %-6s thread %-16s %8.1f ms\n", isKit ? "kit" : "socat", t.first.c_str(),
+                                (t.second - before) * 1000.0);
+                }
+            }
             r.locked = measureLoad(child.pid, master, peer, relayPort, frames, 10000000LL);
             r.lineRate = measureLoad(child.pid, master, peer, relayPort, burst, kLineRatePeriodNs);
             stop(child);

@@ -217,8 +217,9 @@ void PortHandler::writeData()
             }
             done += n;
         }
+        // Hand the bytes to the device now, without waiting.
         if (done == writeBlock->length)
-            port->waitForBytesWritten(kWriteWaitMs);
+            port->flush();
         if (!portOpen)
             return;  // the port failed while writing
     }
