@@ -1,11 +1,13 @@
-// Auto-detection driven through the real MainWindow: the FCS emulator and
-// fake gimbal-line and tracker-board devices on ptys, offered as USB ports;
-// every device found opens its link at the detected port and baud rate and
-// the default UDP endpoints.
+// Auto-detection driven through the real MainWindow: the FCS, gimbal-line and
+// tracker-board emulators on ptys, offered as USB ports; every device found
+// opens its link at the detected port and baud rate and the default UDP
+// endpoints, with the relay handlers the console registers at start.
 #include "ControlTestSupport.h"
 #include "FcsEmulator.h"
+#include "GimbalLineEmulator.h"
 #include "LinkKeyFile.h"
 #include "PortHandler.h"
+#include "TrackerBoardEmulator.h"
 #include "UdpPeer.h"
 #include "VkShellInstance.h"
 #include "WindowTestSupport.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 using namespace controltest;
 
@@ -54,6 +57,23 @@ struct FcsOnPty
     QString port() const { return QString::fromStdString(line.slaveName()); }
 };
 
+// The gimbal line and the tracker board, each on a pty of its own.
+struct RelayDevicesOnPtys
+{
+    SerialLine gimbalLine, trackerLine;
+    GimbalLineEmulator gimbal;
+    TrackerBoardEmulator tracker;
+
+    bool start(std::string &error)
+    {
+        return gimbalLine.openPty(std::string(), error) && trackerLine.openPty(std::string(), error)
+            && gimbal.start(gimbalLine, GimbalLineEmulator::Options(), error)
+            && tracker.start(trackerLine, TrackerBoardEmulator::Options(), error);
+    }
+    QString gimbalPort() const { return QString::fromStdString(gimbalLine.slaveName()); }
+    QString trackerPort() const { return QString::fromStdString(trackerLine.slaveName()); }
+};
+
 struct DefaultEndpoint
 {
     MainWindow::LinkIndex link;
@@ -75,17 +95,18 @@ TEST(WindowAutoOpen, FindsTheEditionsDevicesAndOpensEachLink)
     FcsOnPty fcs;
     std::string error;
     ASSERT_TRUE(fcs.start(error)) << error;
-    PtyPair silent, gimbalPty, trackerPty;
-    EmulatedDevice gimbal(gimbalPty.masterFd(), gimbalLineFrame());
-    EmulatedDevice tracker(trackerPty.masterFd(), trackerStatusFrame());
+    RelayDevicesOnPtys relayDevices;
+    ASSERT_TRUE(relayDevices.start(error)) << error;
+    PtyPair silent;
     // A silent candidate first, so the devices are not simply the first port.
     QStringList ports{silent.slavePath(), fcs.port()};
     if (kFullEdition)
-        ports << trackerPty.slavePath() << gimbalPty.slavePath();
+        ports << relayDevices.trackerPort() << relayDevices.gimbalPort();
     ExtraSerialPorts extra(ports);
-    const QString devicePort[] = {fcs.port(), gimbalPty.slavePath(), trackerPty.slavePath()};
+    const QString devicePort[] = {fcs.port(), relayDevices.gimbalPort(), relayDevices.trackerPort()};
     UdpPeer flightPlugin(56000);
-    ASSERT_TRUE(flightPlugin.isValid());
+    UdpPeer gimbalPlugin(7690);
+    ASSERT_TRUE(flightPlugin.isValid() && gimbalPlugin.isValid());
 
     MainWindow window;
     window.setViewMode(1);
@@ -131,6 +152,17 @@ TEST(WindowAutoOpen, FindsTheEditionsDevicesAndOpensEachLink)
     ASSERT_FALSE(datagram.isEmpty());
     EXPECT_EQ(from, 10000);
     EXPECT_EQ(uchar(datagram[0]), 0xAB);
+
+    if (kFullEdition) {
+        // The gimbal plug-in hears both relays: gimbal records from 7870, tracker records from 7860.
+        std::set<uint16_t> sources;
+        for (int n = 0; n < 400 && sources.size() < 2; ++n) {
+            uint16_t source = 0;
+            if (!gimbalPlugin.receive(3000, &source).isEmpty())
+                sources.insert(source);
+        }
+        EXPECT_EQ(sources, (std::set<uint16_t>{7860, 7870}));
+    }
 
     // A second run closes what is open and finds the same devices again.
     results.clear();

@@ -1,25 +1,18 @@
 #pragma once
-// Helpers for the tests that drive the real MainWindow: emulated serial
-// devices on pseudo-terminals, the serial-port setting, and answering the
-// modal boxes the window opens.
+// Helpers for the tests that drive the real MainWindow: the serial-port
+// setting and answering the modal boxes the window opens.
 
 #include "LinkTestSupport.h"
 #include "PtyPair.h"
 #include "SerialPortCatalogue.h"
 
 #include <QApplication>
-#include <QByteArray>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 
-#include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <functional>
-#include <thread>
-#include <unistd.h>
 
 namespace controltest {
 
@@ -33,50 +26,6 @@ public:
     }
     ~ExtraSerialPorts() { qunsetenv(SystemSerialPortCatalogue::kExtraPortsVariable); }
 };
-
-// A device that keeps sending one pattern on a pty master, as the real ones do.
-class EmulatedDevice
-{
-public:
-    EmulatedDevice(int masterFd, QByteArray pattern, int periodMs = 20)
-        : fd(masterFd), bytes(std::move(pattern)), worker([this, periodMs] {
-              while (!stop) {
-                  // A full buffer (nobody reading) just skips this round.
-                  if (::write(fd, bytes.constData(), size_t(bytes.size())) < 0 && errno != EAGAIN)
-                      break;
-                  std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
-              }
-          })
-    {
-    }
-    ~EmulatedDevice()
-    {
-        stop = true;
-        worker.join();
-    }
-
-private:
-    int fd;
-    QByteArray bytes;
-    std::atomic<bool> stop{false};
-    std::thread worker;
-};
-
-// An 8-byte tracker-board status frame: 0xBB, six bytes, the sum of the first seven.
-inline QByteArray trackerStatusFrame()
-{
-    QByteArray f("\xBB\x01\x02\x03\x04\x05\x06", 7);
-    uchar sum = 0;
-    for (char c : f)
-        sum = uchar(sum + uchar(c));
-    return f.append(char(sum));
-}
-
-// A gimbal-line frame (length byte 60 or less): a gimbal command item.
-inline QByteArray gimbalLineFrame()
-{
-    return makeFrame({{0x01, QByteArray(12, char(0x11))}});
-}
 
 // What a modal box showed before the test answered it.
 struct ModalSeen
