@@ -86,14 +86,15 @@ launch() {  # name log command...
   started $! "$name"
 }
 
-# Waits until the log shows the emulator's serial line; prints the slave device.
-slaveOf() {  # log pid
+# Waits until the emulator's log names the device behind its link path
+# ("... at PATH (DEVICE)"); prints the device.
+slaveOf() {  # log link-path pid
   for _ in $(seq 100); do
-    if grep -q '^serial line at ' "$1"; then
-      sed -n 's/^serial line at .* (\(.*\))$/\1/p' "$1" | head -1
+    if grep -qF " at $2 (" "$1" 2>/dev/null; then
+      grep -F " at $2 (" "$1" | head -1 | sed 's/.*(\(.*\))$/\1/'
       return 0
     fi
-    kill -0 "$2" 2>/dev/null || break
+    kill -0 "$3" 2>/dev/null || break
     sleep 0.1
   done
   return 1
@@ -129,6 +130,12 @@ for f in "$CONSOLE_DIR"/xplaneplug-ins/VK_Target_*.xpl; do
 done
 [ -d "$CONSOLE_DIR/xplaneplug-ins/Data" ] && cp -r "$CONSOLE_DIR/xplaneplug-ins/Data" "$SIM/"
 
+# The plug-ins' settings in the simulator folder, towards the console's default ports.
+printf 'ThisPort=7690\r\nTrackerIP=127.0.0.1\r\nTrackerPort=7860\r\nSeekerIP=127.0.0.1\r\nSeekerPort=7870\r\nIsTarget=0\r\nIsIntegra=0\r\n' \
+  >"$SIM/GimbalSimu.cfg"
+printf 'GcsIP=127.0.0.1\r\nGcsPort=7700\r\nThisPort=7680\r\nOtherIP=127.0.0.1\r\nOtherPort=7690\r\nDispMode=3\r\nDispSize=10\r\n' \
+  >"$SIM/TargetSimu.cfg"
+
 # The simulator's executable as the console starts it: simhost in real time.
 cat >"$SIM/X-Plane" <<EOF
 #!/bin/sh
@@ -142,18 +149,21 @@ printf '%s' "$SIM/X-Plane" >"$CONSOLE_DIR/xplaneplug-ins/xplanepath.txt"
 ports=()
 launch fcs-emulator "$LOGS/fcs.log" "$BIN/tolvo_fcs_emulator" --pty-link "$RUN/fcs-port" --keys "$KEYS" \
   --hover "$altitude" --type 2
-slave=$(slaveOf "$LOGS/fcs.log" "${pids[-1]}") || { cat "$LOGS/fcs.log" >&2; say "the FCS emulator did not start"; exit 1; }
+slave=$(slaveOf "$LOGS/fcs.log" "$RUN/fcs-port" "${pids[-1]}") || { cat "$LOGS/fcs.log" >&2; say "the FCS emulator did not start"; exit 1; }
 ports+=("$slave")
 say "FCS emulator on $slave (hovering at $altitude m)"
 if [ "$edition" = full ]; then
   for device in gimbal_line tracker_board; do
     program=$BIN/tolvo_${device}_emulator
     if [ ! -x "$program" ]; then
-      say "$(basename "$program") is not built yet: that link stays silent"
+      say "$(basename "$program") is not built: that link stays silent"
       continue
     fi
-    launch "$device-emulator" "$LOGS/$device.log" "$program" --pty-link "$RUN/$device-port" --keys "$KEYS"
-    if slave=$(slaveOf "$LOGS/$device.log" "${pids[-1]}"); then
+    args=()
+    # The FCS turns the gimbal: down to the ground ahead, then to the right and back.
+    [ "$device" = gimbal_line ] && args=(--rates -900 600 --step "10 rates 0 2000" --step "20 rates 0 -2000")
+    launch "$device-emulator" "$LOGS/$device.log" "$program" --pty-link "$RUN/$device-port" "${args[@]}"
+    if slave=$(slaveOf "$LOGS/$device.log" "$RUN/$device-port" "${pids[-1]}"); then
       ports+=("$slave")
       say "${device//_/ } emulator on $slave"
     else
@@ -207,19 +217,27 @@ else
   launch simulator-launcher /dev/null "$SIM/X-Plane"
 fi
 
+# ... and shows the ground target (full edition only).
+if [ "$edition" = full ]; then
+  sleep 1
+  xdotool mousemove --window "$wid" 406 200 click 1 || true
+  say "pressed the console's target button"
+fi
+
 # --- once a second ------------------------------------------------------------
 word() { case "$1" in 1) echo strong ;; 2) echo weak ;; *) echo none ;; esac; }
 report() {  # seconds
-  local now=$1 links sim advice line
+  local now=$1 links sim advice line fcsGimbal
   links=$(grep 'link states:' "$LOGS/console.log" | tail -1 || true)
   advice=$(grep 'advice:' "$LOGS/console.log" | tail -1 | sed 's/.*advice: *//' || true)
   sim=$(grep '^sim ' "$LOGS/simulator.log" 2>/dev/null | tail -1 || true)
+  fcsGimbal=$(grep -o 'pitch [-0-9.]* yaw [-0-9.]* deg' "$LOGS/gimbal_line.log" 2>/dev/null | tail -1 || true)
   if [ -n "$links" ]; then
     # link states: k0 k1 k2 k3 k4 k5; gimbal pitch P yaw Y
     set -- $(echo "$links" | sed 's/.*link states: *//; s/;.*gimbal pitch/ /; s/ yaw / /')
     line="FCS $(word "$1")/$(word "$2")"
     [ "$edition" = full ] && line="$line  gimbal $(word "$3")/$(word "$4")  tracker $(word "$5")/$(word "$6")"
-    [ "$edition" = full ] && line="$line | gimbal pitch $7 yaw $8"
+    [ "$edition" = full ] && line="$line | gimbal pitch $7 yaw $8${fcsGimbal:+ (FCS reads $fcsGimbal)}"
   else
     line="links: no traffic yet"
   fi
