@@ -1,20 +1,24 @@
+// Built for Linux and for Windows (run under Wine); only the descriptor-limit
+// case is POSIX's alone.
 #include "MakeAddress.h"
+#include "SocketApi.h"
 #include "UdpPeer.h"
 #include "UdpThread.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <sys/resource.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -211,6 +215,7 @@ TEST_F(UdpThreadTest, MulticastOperationsNeedASocket)
     EXPECT_EQ(endpoint.LeaveGroup(0xEF010203u), -1);
 }
 
+#ifndef _WIN32
 TEST_F(UdpThreadTest, SocketFailureClearsRunningAndAStartLaterWorks)
 {
     // With every descriptor below the limit taken, the receive thread's socket() fails.
@@ -242,6 +247,7 @@ TEST_F(UdpThreadTest, SocketFailureClearsRunningAndAStartLaterWorks)
     EXPECT_TRUE(WaitFor([] { return g_handlerCalls.load() == 1; }));
     endpoint.Stop();
 }
+#endif
 
 std::atomic<bool> g_slowDone{false};
 void SlowHandler(const unsigned char*, int32_t)

@@ -1,13 +1,18 @@
 #pragma once
 // A plain UDP socket on 127.0.0.1 for the Qt-free tests: an ephemeral port
 // unless one is given, datagrams sent to a local port, datagrams received with
-// a time-out.
+// a time-out. Builds for Windows too (the Windows tests start Winsock first).
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <string>
@@ -16,14 +21,14 @@
 class UdpPeer {
 public:
     explicit UdpPeer(uint16_t port = 0) {
-        fd_ = socket(AF_INET, SOCK_DGRAM, 0);
+        fd_ = int(socket(AF_INET, SOCK_DGRAM, 0));
         sockaddr_in a = Loopback(port);
         bound_ = bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        socklen_t len = sizeof a;
+        Length len = sizeof a;
         getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
         port_ = ntohs(a.sin_port);
     }
-    ~UdpPeer() { close(fd_); }
+    ~UdpPeer() { CloseSocket(fd_); }
     UdpPeer(const UdpPeer&) = delete;
     UdpPeer& operator=(const UdpPeer&) = delete;
 
@@ -37,19 +42,20 @@ public:
 
     bool SendTo(uint16_t port, const void* data, size_t size) const {
         const sockaddr_in a = Loopback(port);
-        return sendto(fd_, data, size, 0, reinterpret_cast<const sockaddr*>(&a), sizeof a) == ssize_t(size);
+        return sendto(fd_, static_cast<const char*>(data), int(size), 0, reinterpret_cast<const sockaddr*>(&a),
+                      sizeof a) == int(size);
     }
     bool SendTo(uint16_t port, const std::vector<uint8_t>& data) const { return SendTo(port, data.data(), data.size()); }
     bool SendTo(uint16_t port, const std::string& data) const { return SendTo(port, data.data(), data.size()); }
 
     // One datagram, or false after timeoutMs without one; fromPort gets its source port.
     bool Receive(std::vector<uint8_t>& out, int timeoutMs, uint16_t* fromPort = nullptr) const {
-        pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) <= 0) return false;
+        if (!Readable(timeoutMs)) return false;
         out.resize(65536);
         sockaddr_in from{};
-        socklen_t len = sizeof from;
-        const ssize_t n = recvfrom(fd_, out.data(), out.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
+        Length len = sizeof from;
+        const int n = int(recvfrom(fd_, reinterpret_cast<char*>(out.data()), int(out.size()), 0,
+                                   reinterpret_cast<sockaddr*>(&from), &len));
         if (n < 0) return false;
         out.resize(size_t(n));
         if (fromPort) *fromPort = ntohs(from.sin_port);
@@ -65,6 +71,22 @@ public:
     }
 
 private:
+#ifdef _WIN32
+    typedef int Length;
+    static void CloseSocket(int fd) { closesocket(SOCKET(fd)); }
+    bool Readable(int timeoutMs) const {
+        WSAPOLLFD p{SOCKET(fd_), POLLIN, 0};
+        return WSAPoll(&p, 1, timeoutMs) > 0;
+    }
+#else
+    typedef socklen_t Length;
+    static void CloseSocket(int fd) { close(fd); }
+    bool Readable(int timeoutMs) const {
+        pollfd p{fd_, POLLIN, 0};
+        return poll(&p, 1, timeoutMs) > 0;
+    }
+#endif
+
     static sockaddr_in Loopback(uint16_t port) {
         sockaddr_in a{};
         a.sin_family = AF_INET;
