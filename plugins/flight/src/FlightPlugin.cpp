@@ -124,8 +124,13 @@ void FlightPlugin::Stop() {
 
 void FlightPlugin::LoadKeys() {
   LinkKeys keys;
-  std::string error;
-  if (LinkKeyFile::load(LinkKeyFile::kFileName, keys, error)) {
+  std::string error, warning;
+  const bool loaded = LinkKeyFile::load(LinkKeyFile::kFileName, keys, error, &warning);
+  if (!warning.empty()) {
+    std::printf("VK_Flight: %s\n", warning.c_str());
+    std::fflush(stdout);
+  }
+  if (loaded) {
     bridge_.setKeys(keys);
   } else {
     std::printf("VK_Flight: %s; no command is applied and no sensor frame is sent\n", error.c_str());

@@ -1,10 +1,18 @@
 #include "LinkKeyFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "SecureBytes.h"
 
@@ -36,19 +44,74 @@ bool parseKey(const char* text, size_t len, uint8_t out[16]) {
 }
 }  // namespace
 
-bool LinkKeyFile::load(const std::string& path, LinkKeys& keys, std::string& error) {
-  FILE* f = std::fopen(path.c_str(), "r");
+namespace {
+
+// One whole line of f into line (without its end), at most cap - 1 bytes
+// kept. False at the end of the file with nothing read.
+struct LineReader {
+  FILE* f;
+  bool atEnd = false;
+
+  bool next(char* line, size_t cap, size_t& len, bool& tooLong, bool& hasNul) {
+    len = 0;
+    tooLong = hasNul = false;
+    if (atEnd) return false;
+    bool any = false;
+    for (;;) {
+      const int c = std::fgetc(f);
+      if (c == EOF) {
+        atEnd = true;
+        break;
+      }
+      any = true;
+      if (c == '\n') break;
+      if (c == '\0') hasNul = true;
+      if (len + 1 < cap)
+        line[len++] = char(c);
+      else
+        tooLong = true;
+    }
+    line[len] = '\0';
+    return any;
+  }
+};
+
+std::string named(const std::string& path) { return "link key file \"" + path + "\""; }
+
+}  // namespace
+
+bool LinkKeyFile::load(const std::string& path, LinkKeys& keys, std::string& error, std::string* warning) {
+  FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
-    error = "link key file \"" + path + "\" cannot be read: " + std::strerror(errno);
+    error = named(path) + " cannot be read: " + std::strerror(errno);
     return false;
   }
+#ifndef _WIN32
+  struct stat st;
+  if (warning && ::fstat(fileno(f), &st) == 0 && (st.st_mode & (S_IRGRP | S_IROTH))) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+    *warning = named(path) + " can be read by group or others (mode " + mode + "); it should be 0600";
+  }
+#else
+  (void)warning;
+#endif
   bool haveCommand = false, haveSensor = false, bad = false;
-  char line[256];
+  // One byte more than the longest line allowed, and its end.
+  char line[kMaxLine + 2];
+  LineReader reader{f};
+  size_t len = 0;
+  bool tooLong = false, hasNul = false;
   int lineNo = 0;
-  while (std::fgets(line, sizeof line, f)) {
+  while (reader.next(line, sizeof line, len, tooLong, hasNul)) {
     ++lineNo;
-    size_t len = std::strcspn(line, "\n");
-    line[len] = '\0';
+    if (len > size_t(kMaxLine)) tooLong = true;
+    if (tooLong || hasNul) {
+      error = named(path) + ": line " + std::to_string(lineNo) +
+              (tooLong ? " is longer than " + std::to_string(kMaxLine) + " bytes" : " holds a NUL byte");
+      bad = true;
+      break;
+    }
     const char* p = line;
     while (*p == ' ' || *p == '\t') ++p;
     if (*p == '\0' || *p == '\r' || *p == '#') continue;
@@ -62,8 +125,8 @@ bool LinkKeyFile::load(const std::string& path, LinkKeys& keys, std::string& err
       target = keys.sensor;
       have = &haveSensor;
     }
-    if (!target || !parseKey(eq + 1, std::strlen(eq + 1), target)) {
-      error = "link key file \"" + path + "\": line " + std::to_string(lineNo) +
+    if (!target || !parseKey(eq + 1, size_t(line + len - (eq + 1)), target)) {
+      error = named(path) + ": line " + std::to_string(lineNo) +
               " is not command=<32 hex digits> or sensor=<32 hex digits>";
       bad = true;
       break;
@@ -73,7 +136,7 @@ bool LinkKeyFile::load(const std::string& path, LinkKeys& keys, std::string& err
   wipeBytes(line, sizeof line);
   std::fclose(f);
   if (!bad && !(haveCommand && haveSensor)) {
-    error = "link key file \"" + path + "\" lacks the " + (haveCommand ? "sensor" : "command") + " key";
+    error = named(path) + " lacks the " + (haveCommand ? "sensor" : "command") + " key";
     bad = true;
   }
   if (bad) keys.wipe();
@@ -81,9 +144,15 @@ bool LinkKeyFile::load(const std::string& path, LinkKeys& keys, std::string& err
 }
 
 bool LinkKeyFile::write(const std::string& path, const LinkKeys& keys, std::string& error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const std::string temporary = path + ".new";
+  std::remove(temporary.c_str());  // left by an interrupted write
+#ifdef _WIN32
+  int fd = ::_open(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+#endif
   if (fd < 0) {
-    error = "link key file \"" + path + "\" cannot be written: " + std::strerror(errno);
+    error = named(path) + " cannot be written: " + std::strerror(errno);
     return false;
   }
   char text[96];
@@ -100,11 +169,22 @@ bool LinkKeyFile::write(const std::string& path, const LinkKeys& keys, std::stri
   };
   put("command", keys.command);
   put("sensor", keys.sensor);
-  bool ok = ::write(fd, text, n) == ssize_t(n);
+#ifdef _WIN32
+  bool ok = ::_write(fd, text, unsigned(n)) == int(n) && ::_commit(fd) == 0;
+  ok = ::_close(fd) == 0 && ok;
+#else
+  bool ok = ::write(fd, text, n) == ssize_t(n) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+#endif
   wipeBytes(text, sizeof text);
-  ::close(fd);
-  if (!ok) error = "link key file \"" + path + "\" cannot be written";
-  return ok;
+  std::error_code renamed;
+  if (ok) std::filesystem::rename(temporary, path, renamed);
+  if (!ok || renamed) {
+    error = named(path) + " cannot be written" + (renamed ? ": " + renamed.message() : std::string());
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool LinkKeyFile::writeRandom(const std::string& path, std::string& error) {

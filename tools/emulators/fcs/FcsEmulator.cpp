@@ -1,6 +1,7 @@
 #include "FcsEmulator.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "CommandCodec.h"
 #include "LinkKeyFile.h"
@@ -28,7 +29,9 @@ int64_t FcsEmulator::nowNs() {
 bool FcsEmulator::start(SerialLine& line, const Options& options, std::string& error) {
   stop();
   LinkKeys keys;
-  if (!LinkKeyFile::load(options.keyFile, keys, error)) return false;
+  std::string warning;
+  if (!LinkKeyFile::load(options.keyFile, keys, error, &warning)) return false;
+  if (!warning.empty()) std::fprintf(stderr, "tolvo_fcs_emulator: %s\n", warning.c_str());
   commandKey_.reset(new Aes128(keys.command));
   sensorKey_.reset(new Aes128(keys.sensor));
   keys.wipe();
