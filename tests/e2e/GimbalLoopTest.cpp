@@ -107,6 +107,20 @@ class GimbalLoop : public ::testing::Test {
     return check();
   }
 
+  // Sends a mode request until done holds, at most three times. The plug-in
+  // keeps only the newest gimbal command of each frame, so a request followed
+  // by the next regular command before a frame that was held up is lost there.
+  bool Request(const std::function<void()>& send, const std::function<bool()>& done) {
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+      send();
+      if (Pump(1000, done)) {
+        if (attempt > 1) std::printf("request taken on attempt %d\n", attempt);
+        return true;
+      }
+    }
+    return false;
+  }
+
   // The gimbal-line emulator's latest feedback, with the simulated time it was read at.
   struct Sample {
     double time;
@@ -186,8 +200,8 @@ TEST_F(GimbalLoop, TrackerLockSteersTheGimbalAndLockRequestsReachTheBoard) {
   EXPECT_EQ(0x55, b.f.status);
 
   // The FCS releases (mode item 18): the board is told, and the gimbal stops.
-  lineEmulator_.sendMode(18, 0, 0);
-  ASSERT_TRUE(Pump(3000, [&] { return board_.stats().releaseFrames >= 1 && !board_.locked(); }));
+  ASSERT_TRUE(Request([&] { lineEmulator_.sendMode(18, 0, 0); },
+                      [&] { return board_.stats().releaseFrames >= 1 && !board_.locked(); }));
   ASSERT_TRUE(Pump(2000, [&] {
     GimbalLineEmulator::Feedback f;
     return lineEmulator_.latest(f) && !f.tracking;
@@ -200,9 +214,10 @@ TEST_F(GimbalLoop, TrackerLockSteersTheGimbalAndLockRequestsReachTheBoard) {
 
   // The FCS asks for a lock at (2000, -1000): the plug-in's tracker command
   // becomes a lock frame at pixel (192, 54) with y counted downwards.
-  lineEmulator_.sendMode(3, 2000, -1000);
   int16_t x = 0, y = 0;
-  ASSERT_TRUE(Pump(3000, [&] { return board_.locked(&x, &y); })) << "no lock frame at the board";
+  ASSERT_TRUE(Request([&] { lineEmulator_.sendMode(3, 2000, -1000); }, [&] { return board_.locked(&x, &y); }))
+      << "no lock frame at the board: release " << board_.stats().releaseFrames << ", lock "
+      << board_.stats().lockFrames << ", default lock " << board_.stats().defaultLockFrames;
   EXPECT_EQ(192, x);
   EXPECT_EQ(54, y);
   ASSERT_TRUE(Pump(3000, [&] {
