@@ -303,14 +303,19 @@ void MainWindow::openUdpOf(Link &link, const QString &host, const QString &local
     (link.helper->*link.openUdp)(host, localPort, remotePort);
 }
 
+void MainWindow::showSerialClosed(Link &link)
+{
+    link.serialOpen = false;
+    link.open->setStyleSheet(kPortClosedImages);
+    link.ports->setEnabled(true);
+    link.bauds->setEnabled(true);
+    link.search->setEnabled(true);
+}
+
 void MainWindow::toggleSerial(Link &link)
 {
     if (link.serialOpen) {
-        link.serialOpen = false;
-        link.open->setStyleSheet(kPortClosedImages);
-        link.ports->setEnabled(true);
-        link.bauds->setEnabled(true);
-        link.search->setEnabled(true);
+        showSerialClosed(link);
         link.helper->disconnectSerial();
         return;
     }
@@ -382,6 +387,17 @@ void MainWindow::udpOpened(ConnectHelper *connector, bool ok)
     link->udpConnected = true;
     link->connect->setStyleSheet(kUdpConnectedImages);
     startDisplayTimer();
+}
+
+void MainWindow::serialLost(ConnectHelper *connector)
+{
+    Link *link = linkOf(connector);
+    if (!link)
+        return;
+    // Shown as closed, as after the open button, so the user can open the port again once it is back.
+    static const char *const names[] = {"flight", "gimbal", "tracker"};
+    qCWarning(lcDetailedView) << "serial device of the" << names[link - links] << "link lost; shown closed";
+    showSerialClosed(*link);
 }
 
 void MainWindow::startDisplayTimer()

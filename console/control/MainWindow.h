@@ -63,6 +63,8 @@ public:
 
     void portOpened(ConnectHelper *connector, bool ok) override;
     void udpOpened(ConnectHelper *connector, bool ok) override;
+    // The link's serial device went away; the link has already closed that side.
+    void serialLost(ConnectHelper *connector) override;
 
     // What the open-result callbacks recorded for a link.
     bool isSerialOpen(LinkIndex link) const;
@@ -139,6 +141,7 @@ private:
     Link *linkOf(ConnectHelper *connector);
     void searchPorts(Link &link);
     void toggleSerial(Link &link);
+    void showSerialClosed(Link &link);
     void toggleUdp(Link &link);
     void openSerialOf(Link &link, const QString &portName, int baudRate);
     void openUdpOf(Link &link, const QString &host, const QString &localPort, const QString &remotePort);
