@@ -13,6 +13,8 @@
 #include <sys/socket.h>
 #endif
 
+#include <string>
+
 namespace SocketApi {
 
 #ifdef _WIN32
@@ -33,6 +35,8 @@ void Close(int fd);
 // Error code of the last failing socket call on this thread (WSAGetLastError
 // or errno).
 int LastError();
+// The system's text for an error code of LastError.
+std::string ErrorText(int error);
 // True for the receive time-out, the idle loop's normal wake-up.
 bool IsTimeout(int error);
 

@@ -1,6 +1,7 @@
 #include "SocketApi.h"
 
 #include <cerrno>
+#include <cstring>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@ int OpenUdp() { return socket(AF_INET, SOCK_DGRAM, 0); }
 void Close(int fd) { close(fd); }
 
 int LastError() { return errno; }
+
+std::string ErrorText(int error) { return std::strerror(error); }
 
 bool IsTimeout(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
 

@@ -1,5 +1,7 @@
 #include "SocketApi.h"
 
+#include <windows.h>
+
 namespace SocketApi {
 
 int StartUp()
@@ -17,6 +19,17 @@ int OpenUdp()
 void Close(int fd) { closesocket(static_cast<SOCKET>(fd)); }
 
 int LastError() { return WSAGetLastError(); }
+
+std::string ErrorText(int error)
+{
+    char text[256] = "";
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                   static_cast<DWORD>(error), 0, text, sizeof text, nullptr);
+    std::string s(text, n);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.'))
+        s.pop_back();
+    return s.empty() ? "error " + std::to_string(error) : s;
+}
 
 bool IsTimeout(int error) { return error == WSAETIMEDOUT || error == WSAEWOULDBLOCK || error == WSAEINTR; }
 

@@ -108,6 +108,7 @@ int UdpThread::Start()
         if (HasSocket(previous))
             SocketApi::Close(previous);
         boundPort.store(0);
+        bindError.store(0);
         // Set before the thread exists so that the loop's first test sees it.
         running.store(true);
         result = pthread_create(&thread, &attributes, &UdpThread::ThreadEntry, this);
@@ -124,8 +125,9 @@ int UdpThread::Stop()
 {
     if (!running.load())
         return 0;
+    // The receive loop sees the cleared flag within one receive time-out and
+    // ends; no cancellation, so a handler in progress always completes.
     running.store(false);
-    pthread_cancel(thread);
     void* exitValue = nullptr;
     const int joined = pthread_join(thread, &exitValue);
     threadJoinable = false;
@@ -197,8 +199,6 @@ int UdpThread::LeaveGroup(uint32_t hostOrderGroup)
 
 void* UdpThread::ThreadEntry(void* self)
 {
-    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
-    pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
     UdpThread* endpoint = static_cast<UdpThread*>(self);
     VK_TRACE("[thread 0x%X] UdpThread on Port:%d", static_cast<unsigned>(pthread_self()), endpoint->localPort);
     endpoint->ReceiveLoop();
@@ -230,7 +230,11 @@ int UdpThread::ReceiveLoop()
 
     localAddress = bindAddress;
     if (bind(fd, reinterpret_cast<const sockaddr*>(&bindAddress), sizeof bindAddress) != 0) {
-        std::printf("\n Error:bind UDP");
+        const int error = SocketApi::LastError();
+        bindError.store(error != 0 ? error : -1);
+        std::printf("\n Error:bind UDP port %u: %s\n", static_cast<unsigned>(localPort),
+                    SocketApi::ErrorText(error).c_str());
+        std::fflush(stdout);
         return -3;
     }
 
@@ -246,10 +250,8 @@ int UdpThread::ReceiveLoop()
         boundPort.store(ntohs(bound.sin_port));
 
     while (running.load()) {
-        pthread_testcancel();
         int error = 0;
         const int received = SocketApi::ReceiveFrom(fd, receiveBuffer, receiveCapacity, &lastSender, &error);
-        pthread_testcancel();
         if (received < 0) {
             // A time-out is the loop's normal idle wake-up, not an error worth a line.
             if (verbose && !SocketApi::IsTimeout(error))
@@ -258,12 +260,8 @@ int UdpThread::ReceiveLoop()
             if (verbose)
                 std::printf("\nUDP[%d] recv==0", localPort);
         } else if (receiveHandler) {
-            int previous = 0;
-            pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous);
             receiveHandler(receiveBuffer, static_cast<int32_t>(received));
-            pthread_setcancelstate(previous, nullptr);
         }
-        pthread_testcancel();
     }
     return 0;
 }

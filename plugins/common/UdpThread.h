@@ -7,7 +7,9 @@
 
 // One IPv4 datagram socket with its own receive thread. The receive thread
 // creates and binds the socket and hands every non-empty datagram to the
-// handler (with cancellation disabled); the simulator's thread sends at any time.
+// handler; the simulator's thread sends at any time. Stop clears the running
+// flag, which the receive loop tests after every receive time-out (10 ms),
+// and joins the thread: no cancellation.
 class UdpThread {
 public:
     typedef void (*ReceiveHandler)(const unsigned char* data, int32_t length);
@@ -50,6 +52,9 @@ public:
     // Port actually bound (useful with port 0); 0 until the receive thread has
     // finished setting up and is receiving.
     uint16_t BoundPort() const { return boundPort.load(); }
+    // The system's error code when binding the local port failed (one line on
+    // standard output says so, with the port and the reason), else 0.
+    int BindError() const { return bindError.load(); }
 
 protected:
     static void* ThreadEntry(void* self);
@@ -69,5 +74,6 @@ protected:
     sockaddr_in lastSender;
     sockaddr_in localAddress;
     std::atomic<uint16_t> boundPort{0};
+    std::atomic<int> bindError{0};
     bool threadJoinable = false;  // created and not yet joined (controlling thread only)
 };

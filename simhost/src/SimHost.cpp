@@ -1,5 +1,6 @@
 #include "simhost/SimHost.h"
 
+#include "FramePacer.h"
 #include "HostCore.h"
 #include "ModuleLoader.h"
 #include "PluginLibrary.h"
@@ -84,7 +85,7 @@ struct SimHost::Impl {
     bool started = false;
     bool realTime = false;
     std::string error;
-    std::chrono::steady_clock::time_point nextFrame;
+    FramePacer pacer;
 };
 
 SimHost::SimHost() : d(new Impl)
@@ -183,7 +184,7 @@ bool SimHost::Start()
         return false;
     }
     d->started = true;
-    d->nextFrame = std::chrono::steady_clock::now();
+    d->pacer.Start(FramePacer::Clock::now());
     d->core.systemFolder = (d->simulatorFolder.empty() ? d->previousDirectory : d->simulatorFolder) + "/";
     // Plug-ins read engine count, screen size and position already while starting.
     d->core.model.Initialise(d->core.refs, d->core.geodesy);
@@ -232,8 +233,8 @@ void SimHost::Step(int frames)
 {
     for (int i = 0; i < frames; ++i) {
         if (d->realTime) {
-            d->nextFrame += std::chrono::microseconds(static_cast<long>(d->core.frameTime * 1e6));
-            std::this_thread::sleep_until(d->nextFrame);
+            const auto frame = std::chrono::microseconds(static_cast<long>(d->core.frameTime * 1e6));
+            std::this_thread::sleep_until(d->pacer.Next(FramePacer::Clock::now(), frame));
         }
         d->core.RunFrame();
     }

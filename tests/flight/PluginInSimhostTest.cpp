@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "LinkKeyFile.h"
 #include "RotorFilters.h"
 #include "SensorCodec.h"
+#include "StatusDisplay.h"
 #include "TempFolder.h"
 #include "UdpPeer.h"
 
@@ -63,6 +65,38 @@ protected:
       host.Step(1);
       usleep(1000);
     }
+  }
+  // With port taken by another socket: one line with the port and the
+  // system's reason on standard output, and the status window shows it.
+  void checkBindFailure(uint16_t port) {
+    UdpPeer occupant(port);
+    ASSERT_TRUE(occupant.Bound());
+    writeKeys();
+    markAircraft(2);
+    fflush(stdout);
+    const std::string outPath = folder + "/stdout.txt";
+    const int saved = dup(1);
+    FILE* out = std::fopen(outPath.c_str(), "w");
+    dup2(fileno(out), 1);
+    const bool started = startHost();
+    for (int i = 0; i < 500 && host.WindowText().find("not bound") == std::string::npos; ++i) frames(1);
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    std::fclose(out);
+    ASSERT_TRUE(started) << host.LastError();
+    std::ifstream in(outPath);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string reason = std::strerror(EADDRINUSE);
+    EXPECT_NE(text.find("\n Error:bind UDP port " + std::to_string(port) + ": " + reason + "\n"), std::string::npos)
+        << text;
+    const std::vector<simhost::TextLine> lines = host.WindowTexts();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("[UDP port " + std::to_string(port) + " not bound: " + reason + "]"),
+              std::string::npos)
+        << lines[0].text;
+    EXPECT_FLOAT_EQ(lines[0].rgb[0], StatusDisplay::kFailureColour.r);
+    EXPECT_FLOAT_EQ(lines[0].rgb[1], StatusDisplay::kFailureColour.g);
   }
   std::vector<uint8_t> command(const CommandBlock& b) {
     Aes128 aes(keys.command);
@@ -169,6 +203,10 @@ TEST_F(PluginInSimhost, WithoutKeysItSaysSoOnceAndStaysQuiet) {
   EXPECT_EQ(host.GetArray(names::kRotorSpeed)[0], 0.0f);
   EXPECT_TRUE(host.Started());
 }
+
+TEST_F(PluginInSimhost, CommandPortTakenIsReportedWithPortAndReason) { checkBindFailure(56000); }
+
+TEST_F(PluginInSimhost, ControlPortTakenIsReportedWithPortAndReason) { checkBindFailure(65200); }
 
 TEST_F(PluginInSimhost, DesignModeUsesTheConfiguredType) {
   UdpPeer console(0);

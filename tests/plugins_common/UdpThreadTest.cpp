@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -173,6 +174,37 @@ TEST_F(UdpThreadTest, PortInUsePrintsBindErrorOnceAndStillSends)
     for (size_t p = out.find("\n Error:bind UDP"); p != std::string::npos; p = out.find("\n Error:bind UDP", p + 1))
         ++count;
     EXPECT_EQ(count, 1u) << out;
+    // The port and the system's reason, on a line of its own.
+    const std::string line =
+        "\n Error:bind UDP port " + std::to_string(occupant.Port()) + ": " + std::strerror(EADDRINUSE) + "\n";
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_EQ(endpoint.BindError(), EADDRINUSE);
+}
+
+// Stop ends the receive loop by its flag and joins it, whatever the loop is
+// doing: idle in its receive, or busy delivering one datagram after another.
+TEST_F(UdpThreadTest, StopJoinsTheReceiveThreadIdleOrBusy)
+{
+    for (const bool busy : {false, true}) {
+        UdpThread endpoint;
+        StartEndpoint(endpoint);
+        EXPECT_EQ(endpoint.BindError(), 0);
+        Peer peer;
+        std::atomic<bool> sending{busy};
+        std::thread sender([&] {
+            while (sending.load())
+                peer.SendTo(endpoint.BoundPort(), "busy");
+        });
+        if (busy)
+            ASSERT_TRUE(WaitFor([] { return g_handlerCalls.load() > 10; }));
+        EXPECT_EQ(endpoint.Stop(), 0);
+        EXPECT_FALSE(endpoint.IsRunning());
+        const int calls = g_handlerCalls.load();
+        std::this_thread::sleep_for(30ms);
+        EXPECT_EQ(g_handlerCalls.load(), calls) << "busy " << busy;  // no thread delivers any more
+        sending.store(false);
+        sender.join();
+    }
 }
 
 TEST_F(UdpThreadTest, UnresolvableLocalHostIsReported)

@@ -12,6 +12,7 @@
 #include "ModelTypeMarker.h"
 #include "Sdk.h"
 #include "SocketApi.h"
+#include "SocketApi.h"
 #include "UdpThread.h"
 #include "VersionCheck.h"
 
@@ -188,8 +189,16 @@ void FlightPlugin::Draw(XPLMWindowID window) {
   SdkSetWindowGeometry(window, left, top, right, bottom);
   SdkDrawTranslucentBox(left, top, right, bottom);
   char text[256];
-  const size_t len = StatusDisplay::text(bridge_.commandType(), bridge_.modelType(), fps, text, sizeof text);
-  const StatusDisplay::Colour c = status_.update(bridge_.commandCount(), bridge_.designMode());
+  size_t len = StatusDisplay::text(bridge_.commandType(), bridge_.modelType(), fps, text, sizeof text);
+  StatusDisplay::Colour c = status_.update(bridge_.commandCount(), bridge_.designMode());
+  // A port that could not be bound means the link cannot work: say so instead.
+  for (const UdpThread* endpoint : {fcs_.get(), control_.get()})
+    if (endpoint && endpoint->BindError() != 0) {
+      len = StatusDisplay::failureText(endpoint->LocalPort(), SocketApi::ErrorText(endpoint->BindError()).c_str(), text,
+                                       sizeof text);
+      c = StatusDisplay::kFailureColour;
+      break;
+    }
   const float rgb[3] = {c.r, c.g, c.b};
   SdkDrawText(rgb, left + (right - left) / 2 - int(len * 6) / 2, height - 40, text, nullptr, xplmFont_Basic);
 }

@@ -26,6 +26,14 @@ size_t StatusDisplay::text(int commandType, int modelType, float fps, char* out,
   return size_t(n) < size ? size_t(n) : size - 1;
 }
 
+size_t StatusDisplay::failureText(unsigned port, const char* reason, char* out, size_t size) {
+  char a[kLabelA.Size()], b[kLabelB.Size()];
+  int n = std::snprintf(out, size, "%s%s%s[UDP port %u not bound: %s]", kLabelA.Reveal(a), kLabelB.Reveal(b),
+                        kVersionText, port, reason ? reason : "");
+  if (n < 0) n = 0;
+  return size_t(n) < size ? size_t(n) : size - 1;
+}
+
 StatusDisplay::Colour StatusDisplay::update(uint64_t commandCount, bool designMode) {
   if (commandCount <= seenCount_) {
     if (++idleDraws_ > 10) colour_ = designMode ? Colour{0.8f, 0.3f, 0.3f} : Colour{1.0f, 1.0f, 1.0f};
