@@ -34,7 +34,8 @@ void TargetDrawer::LoadTexture(const std::string& fileName) {
     BmpImage image;
     std::string error;
     if (!BmpImage::Load(fileName, image, &error)) {
-        std::fprintf(stderr, "VK_Target: %s\n", error.c_str());
+        // The loader shows its own message while its pop-ups are on.
+        if (!BmpImage::PopUps()) std::fprintf(stderr, "VK_Target: %s\n", error.c_str());
         return;
     }
     GLuint name = 0;

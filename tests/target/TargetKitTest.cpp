@@ -183,14 +183,32 @@ TEST(BmpImageTest, LoadsTheTextureRowsBottomUp) {
     EXPECT_EQ(30, at(64, 64)[2]);
 }
 
-TEST(BmpImageTest, MissingOrForeignFilesAreRefused) {
+TEST(BmpImageTest, MissingOrForeignFilesAreRefusedWithTheLoadersMessages) {
     TempDir dir;
-    BmpImage image;
-    std::string error;
-    EXPECT_FALSE(BmpImage::Load(dir.File("none.bmp"), image, &error));
-    EXPECT_NE(std::string::npos, error.find("none.bmp"));
-    EXPECT_FALSE(BmpImage::Load(dir.File("text.bmp", "this is not a bitmap"), image, &error));
     std::string cut = Slurp(kData + "/rodeda.bmp");
     cut.resize(30);
-    EXPECT_FALSE(BmpImage::Load(dir.File("cut.bmp", cut), image, &error));
+    const std::string missing = dir.File("none.bmp");
+    const struct {
+        std::string file, message;
+    } cases[] = {
+        {missing, "Failed to open DIB file " + missing + "."},
+        {dir.File("text.bmp", "this is not a bitmap"), "Unknown DIB file format."},
+        {dir.File("cut.bmp", cut), "Image file conversion error."},
+    };
+    for (const auto& c : cases) {
+        BmpImage image;
+        std::string error;
+        // Pop-ups on: the message box (on Linux a line on standard error) says it too.
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(BmpImage::Load(c.file, image, &error));
+        EXPECT_EQ("Error: " + c.message + "\n", testing::internal::GetCapturedStderr()) << c.file;
+        EXPECT_EQ(c.message, error) << c.file;
+
+        BmpImage::SetPopUps(false);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(BmpImage::Load(c.file, image, &error));
+        EXPECT_EQ("", testing::internal::GetCapturedStderr()) << c.file;
+        EXPECT_EQ(c.message, error) << c.file;
+        BmpImage::SetPopUps(true);
+    }
 }
