@@ -1,12 +1,13 @@
 #pragma once
 
-// Wire layouts of the gimbal loop: the items the FCS's gimbal line sends, the
-// feedback frame the console answers with, and the two gimbal plug-in records
-// the console exchanges with it (command record, status datagram). Plain C++
-// (no Qt), shared by the relays, the gimbal-line emulator and the tests.
+// Wire layout of the FCS's gimbal line: the items it sends and the feedback
+// frame the console answers with. Plain C++ (no Qt), shared by the relays,
+// the gimbal-line emulator and the tests; the records exchanged with the
+// gimbal plug-in are the plug-in's (GimbalRecords).
 // Offsets of item fields count from the item's first data byte.
 
 #include "FrameWire.h"
+#include "GimbalRecords.h"
 
 #include <cstdint>
 
@@ -39,38 +40,18 @@ constexpr int kModeValuesMinLength = 7;
 constexpr uchar kSubLockAt = 3;     // lock at (value 1, value 2), or at the centre when both are 0
 constexpr uchar kSubRelease = 18;
 
-// Gimbal command record (console to plug-in), 11 bytes.
-constexpr uint32_t kCommandRecordType = 0x81;
-constexpr int kRecType = 0;         // uint32
-constexpr int kRecA = 4;            // int16, pitch rate / image x
-constexpr int kRecB = 6;            // int16, yaw rate / image y
-constexpr int kRecMode = 8;         // uint8
-constexpr int kRecEnable = 9;       // uint8
-constexpr int kRecZoom = 10;        // uint8, tenths
-constexpr int kCommandRecordSize = 11;
+// Mode byte of a command record that asks for no lock change (the record's
+// layout and the other modes are the plug-in's: GimbalRecords).
 constexpr uchar kModeNone = 0;
-constexpr uchar kModeLockCentre = 8;
-constexpr uchar kModeRelease = 9;
-constexpr uchar kModeLockAt = 49;
-constexpr uchar kEnableRates = 0x22;
 
 // Zoom levels the console sends.
 constexpr int kZoomStep = 7;
 constexpr int kZoomMin = 10;
 constexpr int kZoomMax = 255;
 
-// Gimbal status datagram (plug-in to console), 19 bytes.
-constexpr int kStatusSize = 19;
-constexpr int kStTracking = 0;      // uint8, kTrackingFlag while tracking
-constexpr int kStYaw = 1;           // int16, degrees x 10
-constexpr int kStRateZ = 3;         // int16, degrees/s x 100
-constexpr int kStPitch = 5;         // int16, degrees x 10
-constexpr int kStRateY = 7;         // int16, degrees/s x 100
-constexpr int kStMarker1 = 13;      // uint8, 0xE1
-constexpr int kStMarker2 = 14;      // uint8, 0x96
-constexpr int kStRateX = 15;        // int16, degrees/s x 100
-constexpr int kStSpare = 17;        // int16, 0
-constexpr uchar kTrackingFlag = 0x55;
+// The status datagram's last word (zero from the plug-in), which item 0x90
+// carries on; the rest of its layout is GimbalRecords'.
+constexpr int kStatusSpare = 17;    // int16
 
 // Feedback frame (console to FCS): item 0x20 then item 0x90.
 constexpr uchar kFeedbackItem = 0x20;

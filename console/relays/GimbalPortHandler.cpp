@@ -5,6 +5,7 @@
 #include "VkShellInstance.h"
 
 using namespace GimbalLineWire;
+using namespace GimbalRecords;
 
 void GimbalPortHandler::onFrame(bool valid, uchar *frame, int frameLen)
 {
@@ -81,7 +82,7 @@ void GimbalPortHandler::takeMode(const uchar *data, int length)
     if (sub == kSubRelease)
         sendRecord(a, b, kModeRelease);
     else
-        sendRecord(a, b, (a != 0 || b != 0) ? kModeLockAt : kModeLockCentre);
+        sendRecord(a, b, (a != 0 || b != 0) ? kModeLockAtPosition : kModeLockCentre);
 }
 
 void GimbalPortHandler::updateZoom(int16_t request)
@@ -100,12 +101,12 @@ void GimbalPortHandler::updateZoom(int16_t request)
 
 void GimbalPortHandler::sendRecord(int16_t a, int16_t b, uchar mode)
 {
-    uchar record[kCommandRecordSize] = {};
-    le::writeU32(record + kRecType, kCommandRecordType);
-    le::writeI16(record + kRecA, a);
-    le::writeI16(record + kRecB, b);
-    record[kRecMode] = mode;
-    record[kRecEnable] = kEnableRates;
-    record[kRecZoom] = static_cast<uchar>(zoomLevel & 0xFF);
-    pushFromSerial(record, kCommandRecordSize);
+    uchar record[kCommandSize] = {};
+    le::writeU32(record, kTypeCommand);
+    le::writeI16(record + kCommandA, a);
+    le::writeI16(record + kCommandB, b);
+    record[kCommandMode] = mode;
+    record[kCommandEnable] = kEnableRates;
+    record[kCommandZoom] = static_cast<uchar>(zoomLevel & 0xFF);
+    pushFromSerial(record, kCommandSize);
 }

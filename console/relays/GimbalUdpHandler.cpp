@@ -7,6 +7,7 @@
 #include <cstring>
 
 using namespace GimbalLineWire;
+using namespace GimbalRecords;
 
 namespace {
 
@@ -28,14 +29,14 @@ void GimbalUdpHandler::onFrame(bool, uchar *g, int length)
     const int16_t pitch = le::readI16(g + kStPitch);
 
     uchar feedback[kFbLength] = {};
-    feedback[kFbTracking] = g[kStTracking];
+    feedback[kFbTracking] = g[kStFlag];
     le::writeI16(feedback + kFbPitch, times16(pitch, 10));
     le::writeI16(feedback + kFbYaw, times16(yaw, 10));
 
     uchar angles[kAnLength] = {};
-    angles[kAnTracking] = g[kStTracking] == kTrackingFlag ? 1 : 0;
+    angles[kAnTracking] = g[kStFlag] == kTrackingFlag ? 1 : 0;
     le::writeI32(angles + kAnPitch, pitch * 100);
-    le::writeI32(angles + kAnSpare, le::readI16(g + kStSpare) * 100);
+    le::writeI32(angles + kAnSpare, le::readI16(g + kStatusSpare) * 100);
     le::writeI32(angles + kAnYaw, yaw * 100);
     le::writeI32(angles + kAnRateX, le::readI16(g + kStRateX) * 10);
     le::writeI32(angles + kAnRateY, le::readI16(g + kStRateY) * 10);

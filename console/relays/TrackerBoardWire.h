@@ -1,37 +1,16 @@
 #pragma once
 
-// Wire layouts of the tracker loop: the board's 8-byte status frame, the
-// 48-byte frames the console sends the board, and the two gimbal plug-in
-// records of the tracker link (tracker report, tracker command). Plain C++
-// (no Qt), shared by the relays, the tracker-board emulator and the tests.
+// Wire layout of the tracker board: its 8-byte status frame and the 48-byte
+// frames the console sends it. Plain C++ (no Qt), shared by the relays, the
+// tracker-board emulator and the tests; the tracker report and the tracker
+// command exchanged with the gimbal plug-in are the plug-in's (GimbalRecords).
 
 #include "FrameWire.h"
+#include "GimbalRecords.h"
 
 #include <cstdint>
 
 namespace TrackerBoardWire {
-
-// Big-endian field access on raw bytes (the tracker command's angle words).
-namespace be {
-
-inline uint16_t readU16(const void *p)
-{
-    const uchar *b = static_cast<const uchar *>(p);
-    return static_cast<uint16_t>((b[0] << 8) | b[1]);
-}
-
-inline int16_t readI16(const void *p) { return static_cast<int16_t>(readU16(p)); }
-
-inline void writeU16(void *p, uint16_t v)
-{
-    uchar *b = static_cast<uchar *>(p);
-    b[0] = static_cast<uchar>(v >> 8);
-    b[1] = static_cast<uchar>(v);
-}
-
-inline void writeI16(void *p, int16_t v) { writeU16(p, static_cast<uint16_t>(v)); }
-
-} // namespace be
 
 // Board status frame (board to console), 8 bytes, little-endian.
 constexpr uchar kStatusHeader1 = 0xBB;
@@ -42,32 +21,6 @@ constexpr int kBsStatus = 6;        // uint8
 constexpr int kBsChecksum = 7;      // sum of bytes 0..6
 constexpr int kStatusFrameSize = 8;
 constexpr uchar kBoardTracking = 0x02;  // status bit: tracking
-
-// Tracker report record (console to plug-in), 9 bytes.
-constexpr uint32_t kReportRecordType = 0x91;
-constexpr int kRepType = 0;         // uint32
-constexpr int kRepState = 4;        // uint8
-constexpr int kRepX = 5;            // int16
-constexpr int kRepY = 7;            // int16, counted upwards
-constexpr int kReportRecordSize = 9;
-constexpr uchar kStateIdle = 1;
-constexpr uchar kStateLock = 2;
-
-// Tracker command datagram (plug-in to console), 14 bytes.
-constexpr int kCommandSize = 14;
-constexpr int kTcKind = 0;          // uint8, kTrackerCommandKind
-constexpr int kTcCommand = 1;       // uint8
-constexpr int kTcMarker = 3;        // uint8, 7
-constexpr int kTcYaw = 4;           // uint16 big-endian, degrees x 65536 / 360
-constexpr int kTcPitch = 6;         // int16 big-endian, degrees x 65536 / 360
-constexpr int kTcX = 8;             // uint16, pixels
-constexpr int kTcY = 10;            // uint16, pixels, counted upwards
-constexpr int kTcFov = 12;          // int16, degrees x 10
-constexpr uchar kTrackerCommandKind = 4;
-constexpr uchar kCmdNone = 0;
-constexpr uchar kCmdRelease = 1;
-constexpr uchar kCmdLockCentre = 2;
-constexpr uchar kCmdLockAt = 3;
 
 // Board frames (console to board), 48 bytes; bytes not named are 0.
 constexpr int kBoardFrameSize = 48;

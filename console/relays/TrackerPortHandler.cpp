@@ -7,6 +7,7 @@
 #include <mutex>
 
 using namespace TrackerBoardWire;
+using namespace GimbalRecords;
 
 namespace {
 
@@ -53,10 +54,10 @@ void TrackerPortHandler::takeBoardFrame(const uchar *frame, bool checksumValid)
     countForwardedFrame();
     if (!checksumValid)
         return;
-    uchar record[kReportRecordSize] = {};
-    le::writeU32(record + kRepType, kReportRecordType);
-    record[kRepState] = (frame[kBsStatus] & kBoardTracking) ? kStateLock : kStateIdle;
-    le::writeI16(record + kRepX, le::readI16(frame + kBsX));
-    le::writeI16(record + kRepY, static_cast<int16_t>(-le::readI16(frame + kBsY)));
-    pushFromSerial(record, kReportRecordSize);
+    uchar record[kTrackerReportSize] = {};
+    le::writeU32(record, kTypeTrackerReport);
+    record[kReportState] = (frame[kBsStatus] & kBoardTracking) ? kTrackerTracking : kTrackerNoLock;
+    le::writeI16(record + kReportX, le::readI16(frame + kBsX));
+    le::writeI16(record + kReportY, static_cast<int16_t>(-le::readI16(frame + kBsY)));
+    pushFromSerial(record, kTrackerReportSize);
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 using namespace TrackerBoardWire;
+using namespace GimbalRecords;
 
 namespace {
 
@@ -86,30 +87,30 @@ void TrackerUdpHandler::resetLockFrame()
 
 void TrackerUdpHandler::onFrame(bool, uchar *t, int length)
 {
-    if (length != kCommandSize)
+    if (length != kTrackerCommandSize)
         return;
     countDatagram();
-    if (t[kTcKind] != kTrackerCommandKind) {
+    if (t[0] != kTrackerCommandByte0) {
         resetLockFrame();
         return;
     }
     switch (t[kTcCommand]) {
-    case kCmdNone:
+    case kTrackerNone:
         // The plug-in sends "none" with every gimbal command it takes, so a
         // lock asked for just before must stay prepared for the next tick.
         break;
-    case kCmdRelease:
+    case kTrackerRelease:
         commandState = SendRelease;
         break;
-    case kCmdLockAt:
-    case kCmdLockCentre:
+    case kTrackerLockAtPosition:
+    case kTrackerLockCentre:
         resetLockFrame();
         lockFrame[kBfKind] = kKindLock;
         lockFrame[kLkMarker] = kLockMarker;
         lockFrame[kLkFlag1] = 1;
         lockFrame[kLkFlag2] = 1;
         lockFrame[kLkWindow] = kLockWindow;
-        if (t[kTcCommand] == kCmdLockAt) {
+        if (t[kTcCommand] == kTrackerLockAtPosition) {
             le::writeU16(lockFrame + kLkX, le::readU16(t + kTcX));
             le::writeU16(lockFrame + kLkY, static_cast<uint16_t>(-le::readU16(t + kTcY)));
         }

@@ -72,6 +72,7 @@ protected:
 TEST_F(EmulatorLink, GimbalLineCommandsReachThePlugInAndFeedbackComesBack)
 {
     using namespace GimbalLineWire;
+    using namespace GimbalRecords;
     open(LinkKind::Gimbal);
     GimbalLineEmulator::Options options;
     options.rateHz = 100;
@@ -90,11 +91,11 @@ TEST_F(EmulatorLink, GimbalLineCommandsReachThePlugInAndFeedbackComesBack)
 
     auto record = [](const QByteArray &d, int16_t a, int16_t b, uchar mode, uchar zoom) {
         const uchar *p = reinterpret_cast<const uchar *>(d.constData());
-        return d.size() == kCommandRecordSize && le::readI16(p + kRecA) == a && le::readI16(p + kRecB) == b &&
-               p[kRecMode] == mode && p[kRecZoom] == zoom;
+        return d.size() == kCommandSize && le::readI16(p + kCommandA) == a && le::readI16(p + kCommandB) == b &&
+               p[kCommandMode] == mode && p[kCommandZoom] == zoom;
     };
     EXPECT_TRUE(receiveUntil([&](const QByteArray &d) { return record(d, 1000, -2000, kModeNone, 10); }));
-    EXPECT_TRUE(receiveUntil([&](const QByteArray &d) { return record(d, 100, 200, kModeLockAt, 17); }));
+    EXPECT_TRUE(receiveUntil([&](const QByteArray &d) { return record(d, 100, 200, kModeLockAtPosition, 17); }));
     EXPECT_TRUE(receiveUntil([&](const QByteArray &d) { return record(d, 0, 500, kModeNone, 17); }));
 
     VkShellInstance &shell = VkShellInstance::instance();
@@ -124,6 +125,7 @@ TEST_F(EmulatorLink, GimbalLineCommandsReachThePlugInAndFeedbackComesBack)
 TEST_F(EmulatorLink, TrackerBoardLocksWhereItIsToldAndChecksWhatItReceives)
 {
     using namespace TrackerBoardWire;
+    using namespace GimbalRecords;
     open(LinkKind::Tracker);
     VkShellInstance &shell = VkShellInstance::instance();
     shell.storeNavigation(GpsTime{2019, 3, 4, 5, 41, 15}.pack(), 315000000, -1222500000, 150000);
@@ -139,22 +141,22 @@ TEST_F(EmulatorLink, TrackerBoardLocksWhereItIsToldAndChecksWhatItReceives)
 
     auto report = [](const QByteArray &d, uchar state, int16_t x, int16_t y) {
         const char *p = d.constData();
-        return d.size() == kReportRecordSize && uchar(p[kRepState]) == state && le::readI16(p + kRepX) == x &&
-               le::readI16(p + kRepY) == y;
+        return d.size() == kTrackerReportSize && uchar(p[kReportState]) == state && le::readI16(p + kReportX) == x &&
+               le::readI16(p + kReportY) == y;
     };
-    EXPECT_TRUE(receiveUntil([&](const QByteArray &d) { return report(d, kStateLock, 100, 50); }));
+    EXPECT_TRUE(receiveUntil([&](const QByteArray &d) { return report(d, kTrackerTracking, 100, 50); }));
 
     auto command = [&](uchar cmd, uint16_t x, uint16_t y) {
-        uchar t[kCommandSize] = {kTrackerCommandKind, cmd, 0, 7};
+        uchar t[kTrackerCommandSize] = {kTrackerCommandByte0, cmd, 0, 7};
         le::writeU16(t + kTcX, x);
         le::writeU16(t + kTcY, y);
-        ASSERT_TRUE(peer.sendTo(consolePort, QByteArray(reinterpret_cast<const char *>(t), kCommandSize)));
+        ASSERT_TRUE(peer.sendTo(consolePort, QByteArray(reinterpret_cast<const char *>(t), kTrackerCommandSize)));
     };
     // Lock at (30, 40): the board is sent release then lock at (30, -40).
-    command(kCmdLockAt, 30, 40);
-    EXPECT_TRUE(receiveUntil([&](const QByteArray &d) { return report(d, kStateLock, 30, 40); }));
-    command(kCmdRelease, 0, 0);
-    EXPECT_TRUE(receiveUntil([&](const QByteArray &d) { return report(d, kStateIdle, 0, 0); }));
+    command(kTrackerLockAtPosition, 30, 40);
+    EXPECT_TRUE(receiveUntil([&](const QByteArray &d) { return report(d, kTrackerTracking, 30, 40); }));
+    command(kTrackerRelease, 0, 0);
+    EXPECT_TRUE(receiveUntil([&](const QByteArray &d) { return report(d, kTrackerNoLock, 0, 0); }));
 
     TrackerBoardEmulator::BoardStatus s;
     ASSERT_TRUE(waitUntil([&] { return emulator.latestStatus(s); }, 3000));
@@ -179,6 +181,7 @@ TEST_F(EmulatorLink, TrackerBoardLocksWhereItIsToldAndChecksWhatItReceives)
 TEST(TrackerBoardFrames, ConstantBytesAreChecked)
 {
     using namespace TrackerBoardWire;
+    using namespace GimbalRecords;
     struct Case
     {
         const char *name;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 using namespace GimbalLineWire;
+using namespace GimbalRecords;
 
 namespace {
 
@@ -64,14 +65,14 @@ struct Record
 
 QByteArray recordBytes(const Record &r)
 {
-    uchar p[kCommandRecordSize] = {};
-    le::writeU32(p + kRecType, kCommandRecordType);
-    le::writeI16(p + kRecA, r.a);
-    le::writeI16(p + kRecB, r.b);
-    p[kRecMode] = r.mode;
-    p[kRecEnable] = kEnableRates;
-    p[kRecZoom] = r.zoom;
-    return bytesOf(p, kCommandRecordSize);
+    uchar p[kCommandSize] = {};
+    le::writeU32(p, kTypeCommand);
+    le::writeI16(p + kCommandA, r.a);
+    le::writeI16(p + kCommandB, r.b);
+    p[kCommandMode] = r.mode;
+    p[kCommandEnable] = kEnableRates;
+    p[kCommandZoom] = r.zoom;
+    return bytesOf(p, kCommandSize);
 }
 
 struct Step
@@ -118,7 +119,7 @@ const std::vector<Scenario> &scenarios()
         {"zoom: the top stop at 255", zoomSteps(upTo255())},
         {"mode items: lock at a position, at the centre, release, other", {
             {cmdFrame(300, -400, 1), {{300, -400, kModeNone, 10}}},
-            {makeFrame({{kModeItem, modeItem(kSubLockAt, 120, -250)}}), {{120, -250, kModeLockAt, 10}}},
+            {makeFrame({{kModeItem, modeItem(kSubLockAt, 120, -250)}}), {{120, -250, kModeLockAtPosition, 10}}},
             {makeFrame({{kModeItem, modeItem(kSubLockAt, 0, 0)}}), {{0, 0, kModeLockCentre, 10}}},
             {makeFrame({{kModeItem, modeItem(kSubRelease, 7, 8)}}), {{7, 8, kModeRelease, 10}}},
             // Other sub-commands repeat the last command item's values.
@@ -237,15 +238,15 @@ QByteArray status(uchar tracking, int16_t yaw, int16_t pitch, int16_t rateX = 0,
     uchar *g = reinterpret_cast<uchar *>(d.data());
     if (size < kStatusSize)
         return d;
-    g[kStTracking] = tracking;
+    g[kStFlag] = tracking;
     le::writeI16(g + kStYaw, yaw);
     le::writeI16(g + kStRateZ, rateZ);
     le::writeI16(g + kStPitch, pitch);
     le::writeI16(g + kStRateY, rateY);
-    g[kStMarker1] = 0xE1;
-    g[kStMarker2] = 0x96;
+    g[kStMarker0] = 0xE1;
+    g[kStMarker1] = 0x96;
     le::writeI16(g + kStRateX, rateX);
-    le::writeI16(g + kStSpare, spare);
+    le::writeI16(g + kStatusSpare, spare);
     return d;
 }
 

@@ -10,6 +10,7 @@
 #include "VkShellInstance.h"
 
 using namespace TrackerBoardWire;
+using namespace GimbalRecords;
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(TrackerRelay, ALongBurstLosesNoReport)
     const auto got = receive(frames, 5000);
     ASSERT_EQ(got.size(), size_t(frames));
     for (int i = 0; i < frames; ++i)
-        EXPECT_EQ(le::readI16(got[i].constData() + kRepX), i);
+        EXPECT_EQ(le::readI16(got[i].constData() + kReportX), i);
 }
 
 // The handler's ticks are driven by the test: its timer is set far beyond
@@ -121,14 +122,14 @@ protected:
         return frames;
     }
 
-    static QByteArray command(uchar kind, uchar cmd, uint16_t x = 0, uint16_t y = 0, int size = kCommandSize)
+    static QByteArray command(uchar kind, uchar cmd, uint16_t x = 0, uint16_t y = 0, int size = kTrackerCommandSize)
     {
         QByteArray t(size, '\0');
         uchar *p = reinterpret_cast<uchar *>(t.data());
-        p[kTcKind] = kind;
+        p[0] = kind;
         p[kTcCommand] = cmd;
-        p[kTcMarker] = 7;
-        be::writeU16(p + kTcYaw, 0x4000);
+        p[3] = 7;
+        GimbalRecords::be::writeU16(p + kTcYaw, 0x4000);
         le::writeU16(p + kTcX, x);
         le::writeU16(p + kTcY, y);
         le::writeI16(p + kTcFov, 460);
