@@ -34,7 +34,7 @@ int GimbalPlugin::Start(char* name, char* signature, char* description) {
         return 0;
     }
     host_.FindDataRefs();
-    hotKey_ = SdkRegisterHotKey(kHotKey, kHotKeyFlags, kHotKeyDescription, &GimbalPlugin::HotKeyHandler, this);
+    hotKey_ = SdkRegisterHotKey(kHotKey, kHotKeyFlags, kHotKeyDescription, &GimbalPlugin::HotKeyHandler, nullptr);
     SocketApi::StartUp();  // Winsock 2.2 on Windows, before the configuration resolves host names; never cleaned up
 
     config_.Read();
@@ -85,9 +85,9 @@ int GimbalPlugin::OnCamera(XPLMCameraPosition_t* position, bool losingControl) {
     return keep;
 }
 
-void GimbalPlugin::HotKeyHandler(void* ref) {
+void GimbalPlugin::HotKeyHandler(void*) {
     try {
-        static_cast<GimbalPlugin*>(ref)->OnHotKey();
+        if (GimbalPlugin* self = g_running.load()) self->OnHotKey();
     } catch (...) {
     }
 }
