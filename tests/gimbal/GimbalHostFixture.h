@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -68,24 +69,64 @@ protected:
     void Send(const std::array<uint8_t, N>& datagram) {
         Send(std::vector<uint8_t>(datagram.begin(), datagram.end()));
     }
-    void SendCommand(int16_t a, int16_t b, uint8_t zoom = 10, uint8_t mode = 0, uint8_t enable = 0x22) {
+    // Sends a gimbal command and steps single frames until the plug-in took it
+    // (the frame that takes a command sends a tracker command); returns that tracker command.
+    GimbalRecords::TrackerCommandWords SendCommand(int16_t a, int16_t b, uint8_t zoom = 10, uint8_t mode = 0,
+                                                   uint8_t enable = 0x22) {
         GimbalRecords::Command c;
         c.a = a, c.b = b, c.zoom = zoom, c.mode = mode, c.enable = enable;
-        Send(GimbalRecords::EncodeCommand(c));
+        const auto datagram = GimbalRecords::EncodeCommand(c);
+        EXPECT_TRUE(sender_.SendTo(thisPort_, datagram.data(), datagram.size()));
+        GimbalRecords::TrackerCommandWords w;
+        std::vector<uint8_t> d;
+        for (int frame = 0; frame < 100; ++frame) {
+            Step(1);
+            if (tracker_.Receive(d, 50)) {
+                EXPECT_TRUE(GimbalRecords::DecodeTrackerCommand(d.data(), int(d.size()), &w));
+                return w;
+            }
+        }
+        ADD_FAILURE() << "the plug-in did not take the command";
+        return w;
     }
 
     static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(40)); }
 
-    // Steps frames and returns the status datagrams the gimbal link got.
+    // Steps frames and returns the status datagrams the gimbal link got: at
+    // most one a frame, waited for generously, as a loaded machine may deliver
+    // loopback datagrams late.
     std::vector<GimbalRecords::StatusWords> Step(int frames) {
-        host_->Step(frames);
         std::vector<GimbalRecords::StatusWords> out;
-        for (const auto& d : seeker_.Drain(5)) {
-            GimbalRecords::StatusWords w;
-            EXPECT_EQ(GimbalRecords::kStatusSize, d.size());
-            EXPECT_TRUE(GimbalRecords::DecodeStatus(d.data(), int(d.size()), &w));
-            out.push_back(w);
+        // In runs of 50 frames, which the peer's socket buffer holds.
+        for (int done = 0; done < frames;) {
+            const int n = std::min(50, frames - done);
+            host_->Step(n);
+            done += n;
+            for (const auto& d : Receive(seeker_, size_t(n))) {
+                GimbalRecords::StatusWords w;
+                EXPECT_EQ(GimbalRecords::kStatusSize, d.size());
+                EXPECT_TRUE(GimbalRecords::DecodeStatus(d.data(), int(d.size()), &w));
+                out.push_back(w);
+            }
         }
+        return out;
+    }
+
+    // The last status after frames more frames.
+    GimbalRecords::StatusWords StepLast(int frames) {
+        const auto all = Step(frames);
+        if (all.empty()) {
+            ADD_FAILURE() << "no status in " << frames << " frames";
+            return GimbalRecords::StatusWords();
+        }
+        return all.back();
+    }
+
+    // Up to most datagrams: each waited for up to 200 ms until the first gap.
+    static std::vector<std::vector<uint8_t>> Receive(const UdpPeer& peer, size_t most) {
+        std::vector<std::vector<uint8_t>> out;
+        std::vector<uint8_t> d;
+        while (out.size() < most && peer.Receive(d, 200)) out.push_back(d);
         return out;
     }
 
@@ -95,9 +136,12 @@ protected:
         ASSERT_TRUE(host_->Camera().controlled);
     }
 
-    std::vector<GimbalRecords::TrackerCommandWords> TrackerCommands() {
+    // The tracker commands sent so far: the expected number waited for, then any more already there.
+    std::vector<GimbalRecords::TrackerCommandWords> TrackerCommands(size_t expected = 0) {
         std::vector<GimbalRecords::TrackerCommandWords> out;
-        for (const auto& d : tracker_.Drain(5)) {
+        auto all = Receive(tracker_, expected);
+        for (auto& d : tracker_.Drain(5)) all.push_back(d);
+        for (const auto& d : all) {
             GimbalRecords::TrackerCommandWords w;
             EXPECT_TRUE(GimbalRecords::DecodeTrackerCommand(d.data(), int(d.size()), &w));
             out.push_back(w);

@@ -50,15 +50,15 @@ TEST_F(GimbalPluginTest, F8TakesTheCameraAndStatusFollowsEveryFrame) {
 TEST_F(GimbalPluginTest, YawFollowsTheRateCommandAndWrapsAt360) {
     Start();
     TakeCamera();
-    SendCommand(0, 10000);  // 30 deg/s to the right
+    Step(2);
+    SendCommand(0, 10000);  // 30 deg/s to the right, from the frame that takes it
     const auto two = Step(100);
     ASSERT_EQ(100u, two.size());
-    // Two seconds at 30 deg/s, within one frame's step (0.6 deg) and the word's 0.1 deg.
-    EXPECT_NEAR(600, two.back().yawTenths, 7);
+    // Two seconds and the taking frame at 30 deg/s, within one frame's step (0.6 deg) and the word's 0.1 deg.
+    EXPECT_NEAR(606, two.back().yawTenths, 7);
 
     std::vector<int> yaws = Yaws(two);
-    for (int i = 0; i < 11; ++i)  // 13 s in all: once round
-        for (int y : Yaws(Step(50))) yaws.push_back(y);
+    for (int y : Yaws(Step(550))) yaws.push_back(y);  // 13 s in all: once round
     ASSERT_EQ(650u, yaws.size());
     int wraps = 0;
     for (size_t i = 1; i < yaws.size(); ++i) {
@@ -73,7 +73,7 @@ TEST_F(GimbalPluginTest, YawFollowsTheRateCommandAndWrapsAt360) {
         }
     }
     EXPECT_EQ(1, wraps);
-    EXPECT_NEAR(3900 - 3600, yaws.back(), 7);
+    EXPECT_NEAR(3906 - 3600, yaws.back(), 7);
 }
 
 TEST_F(GimbalPluginTest, PitchStopsAt45AndMinus100) {
@@ -87,6 +87,7 @@ TEST_F(GimbalPluginTest, PitchStopsAt45AndMinus100) {
 
     SendCommand(-10000, 0);
     const auto down = Step(300);
+    ASSERT_EQ(300u, down.size());
     for (const auto& w : down) EXPECT_GE(w.pitchTenths, -1000);
     for (size_t i = 260; i < down.size(); ++i) EXPECT_EQ(-1000, down[i].pitchTenths) << i;
 }
@@ -100,11 +101,7 @@ TEST_F(GimbalPluginTest, ZoomSetsTheFieldOfView) {
     };
     const Case cases[] = {{10, 460}, {20, 239}, {40, 121}, {10, 460}};
     for (const auto& c : cases) {
-        SendCommand(0, 0, c.zoom);
-        Step(1);
-        const auto sent = TrackerCommands();
-        ASSERT_EQ(1u, sent.size());
-        EXPECT_EQ(c.fovTenths, sent[0].fovTenths) << int(c.zoom);
+        EXPECT_EQ(c.fovTenths, SendCommand(0, 0, c.zoom).fovTenths) << int(c.zoom);
         EXPECT_EQ(c.zoom / 10.0f, host_->Camera().zoom);
         // The host renders the field of view the gimbal reports.
         EXPECT_NEAR(c.fovTenths / 10.0, simhost::SimHost::FieldOfView(host_->Camera().zoom), 0.11) << int(c.zoom);
@@ -137,6 +134,7 @@ TEST_F(GimbalPluginTest, TrackerLockSteersTheTargetToTheImageCentre) {
     for (int i = 0; i < 300; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         const auto s = Step(1);
+        ASSERT_EQ(1u, s.size()) << i;
         if (i > 20) {
             EXPECT_EQ(kTrackingFlag, s.back().trackingFlag) << i;
         }
@@ -145,15 +143,16 @@ TEST_F(GimbalPluginTest, TrackerLockSteersTheTargetToTheImageCentre) {
     EXPECT_NEAR(0, last.x, 20);
     EXPECT_NEAR(0, last.y, 20);
     const auto status = Step(1);
+    ASSERT_EQ(1u, status.size());
     EXPECT_NEAR(std::atan2(60, 200) * 1800 / M_PI, status.back().yawTenths, 10);
     EXPECT_NEAR(-std::atan2(30, std::hypot(200, 60)) * 1800 / M_PI, status.back().pitchTenths, 10);
 
     // Lock lost: flag and image position cleared, the gimbal holds (no rate command yet).
     report(1);
     Settle();
-    const auto lost = Step(20);
-    EXPECT_EQ(0, lost.back().trackingFlag);
-    EXPECT_NEAR(status.back().yawTenths, lost.back().yawTenths, 3);
+    const StatusWords lost = StepLast(20);
+    EXPECT_EQ(0, lost.trackingFlag);
+    EXPECT_NEAR(status.back().yawTenths, lost.yawTenths, 3);
 }
 
 TEST_F(GimbalPluginTest, F8AgainOrAViewChangeKeepsTheGimbalState) {
@@ -162,11 +161,11 @@ TEST_F(GimbalPluginTest, F8AgainOrAViewChangeKeepsTheGimbalState) {
     SendCommand(0, 10000);
     Step(50);
     SendCommand(0, 0);
-    const int held = Step(30).back().yawTenths;
+    const int held = StepLast(30).yawTenths;
     EXPECT_NEAR(300, held, 15);
 
     TakeCamera();  // F8 again: still controlled, not reset
-    EXPECT_NEAR(held, Step(5).back().yawTenths, 1);
+    EXPECT_NEAR(held, StepLast(5).yawTenths, 1);
 
     // The user picks another view: one losing-control call, answered without a status.
     host_->ChangeView();
@@ -185,7 +184,6 @@ TEST_F(GimbalPluginTest, AfterStopNothingIsSent) {
     TakeCamera();
     SendCommand(0, 10000);
     EXPECT_EQ(5u, Step(5).size());
-    TrackerCommands();
     host_->Stop();
     // The camera went back to the host, which keeps drawing frames.
     EXPECT_FALSE(host_->Camera().controlled);
@@ -201,7 +199,6 @@ TEST_F(GimbalPluginTest, BadDatagramsChangeNothing) {
     TakeCamera();
     SendCommand(0, 3333);  // 10 deg/s
     Step(50);
-    TrackerCommands();
 
     std::mt19937 random(14);
     auto noise = [&](size_t n) {
@@ -232,12 +229,12 @@ TEST_F(GimbalPluginTest, BadDatagramsChangeNothing) {
         {0x90, 0, 0, 0, 2, 0x84, 0x03, 0, 0},
         TargetWire::EncodeTargetRecord(m),                              // not in tracker-board mode
     };
-    int previous = Step(1).back().yawTenths;
+    int previous = StepLast(1).yawTenths;
     for (const auto& d : bad) {
         ASSERT_TRUE(sender_.SendTo(thisPort_, d.data(), d.size()));
         Settle();
         const auto s = Step(5);
-        ASSERT_EQ(5u, s.size()) << d.size();
+        ASSERT_EQ(5u, s.size()) << d.size();  // the plug-in keeps running
         EXPECT_NEAR(previous + 10, s.back().yawTenths, 2) << "datagram of " << d.size() << " bytes";
         EXPECT_EQ(0, s.back().pitchTenths);
         EXPECT_EQ(0, s.back().trackingFlag);
@@ -249,6 +246,6 @@ TEST_F(GimbalPluginTest, BadDatagramsChangeNothing) {
     // Still listening: a good command gets through.
     Send(command);
     Step(10);
-    EXPECT_EQ(1u, TrackerCommands().size());
+    EXPECT_EQ(1u, TrackerCommands(1).size());
     EXPECT_EQ(4.0f, host_->Camera().zoom);
 }

@@ -79,33 +79,39 @@ protected:
         return p;
     }
 
-    // Steps a frame and returns where the target's point (one metre up, the
-    // drawn model's centre) appears in the picture.
-    bool TargetPixel(double* px, double* py) {
-        host_->Step(1);
-        return Where(px, py);
-    }
-
-    bool Where(double* px, double* py) {
+    // Where the target's point (one metre up, the drawn model's centre) appears
+    // in the picture, from the newest position message; fresh tells whether one
+    // came since the last call (the target reports every tenth frame).
+    bool Where(double* px, double* py, bool* fresh = nullptr) {
         std::vector<uint8_t> d;
         bool any = false;
         for (const auto& m : gcs_.Drain(1)) d = m, any = true;
         if (any) last_ = TargetWire::DecodePosition(d.data());
+        if (fresh) *fresh = any;
         const double north = (last_.latitude * 1e-7 - kLat0) * kMetresPerDegree;
         const double east = (last_.longitude * 1e-7 - kLon0) * kMetresPerDegree * std::cos(kLat0 * M_PI / 180);
         return host_->ProjectToPixel(east, last_.elevation / 1000.0 + 1.0, -north, px, py);
     }
 
-    // The picture with and without the target drawn, kept as PNGs; the box where they differ.
+    // The picture with and without the target drawn, kept as a PNG; the box
+    // where they differ. The target has not been shown yet: the first frame is
+    // the empty scene, then frames until the target plug-in draws it.
     Box Rendered(const std::string& name) {
-        ToTarget(TargetWire::EncodeShow(0));
-        host_->Step(1);
+        Step(1);
         int w = 0, h = 0;
         const std::vector<uint8_t> empty = host_->FramePixels(&w, &h);
         ToTarget(TargetWire::EncodeShow(1));
-        host_->Step(1);
+        Box b;
+        for (int tries = 0; tries < 50 && b.count <= 20; ++tries) {
+            if (tries > 0) Settle();
+            Step(1);
+            b = Differs(empty, host_->FramePixels(&w, &h), w, h);
+        }
         EXPECT_TRUE(host_->SaveFramePng(std::string(SCREENSHOT_DIR) + "/" + name + ".png"));
-        const std::vector<uint8_t> shown = host_->FramePixels(&w, &h);
+        return b;
+    }
+
+    static Box Differs(const std::vector<uint8_t>& empty, const std::vector<uint8_t>& shown, int w, int h) {
         Box b;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -128,7 +134,6 @@ protected:
 
 TEST_F(GimbalTargetTest, TrackingKeepsTheTargetAtTheImageCentre) {
     StartScene();
-    ToTarget(TargetWire::EncodeShow(1));
     PlaceTarget(150, -40);
     // Across the nose, 150 m ahead, at 4 m/s, to and fro.
     ToTarget(TargetWire::EncodePathList({Point(150, -40, 4, 90), Point(150, 40, 4, 270)}));
@@ -138,15 +143,19 @@ TEST_F(GimbalTargetTest, TrackingKeepsTheTargetAtTheImageCentre) {
     for (int i = 0; i < 6; ++i) Step(50);  // six seconds to converge
     testing::internal::CaptureStderr();
     double worst = 0;
+    int judged = 0;
     for (int i = 0; i < 200; ++i) {
+        Step(1);
         double px, py;
-        ASSERT_TRUE(TargetPixel(&px, &py));
+        bool fresh = false;
+        ASSERT_TRUE(Where(&px, &py, &fresh));
+        if (!fresh) continue;  // judged where the target's position is known for this frame
+        ++judged;
         worst = std::max({worst, std::abs(px - kWidth / 2.0), std::abs(py - kHeight / 2.0)});
     }
+    EXPECT_GE(judged, 10);
     const auto positions = ImagePositions(testing::internal::GetCapturedStderr());
-    const auto status = Step(1);
-    ASSERT_FALSE(status.empty());
-    EXPECT_EQ(kTrackingFlag, status.back().trackingFlag);
+    EXPECT_EQ(kTrackingFlag, StepLast(1).trackingFlag);
     // The moving target stays within a few pixels (of 320) of the centre; it
     // trails a little, as the rate law has no integral term here and target
     // records come every tenth frame...
@@ -168,7 +177,6 @@ TEST_F(GimbalTargetTest, TrackingKeepsTheTargetAtTheImageCentre) {
 
 TEST_F(GimbalTargetTest, ManualLookAsideLeavesTheTargetOffCentre) {
     StartScene();
-    ToTarget(TargetWire::EncodeShow(1));
     PlaceTarget(150, 0);
     TakeCamera();
     // Down onto the target's range (21.8 deg), then 15 deg to the right, by hand.
@@ -180,10 +188,9 @@ TEST_F(GimbalTargetTest, ManualLookAsideLeavesTheTargetOffCentre) {
     Step(75);
     SendCommand(0, 0);
     Step(20);
-    const auto status = Step(1);
-    ASSERT_FALSE(status.empty());
-    EXPECT_EQ(0, status.back().trackingFlag);
-    EXPECT_NEAR(150, status.back().yawTenths, 15);
+    const StatusWords status = StepLast(1);
+    EXPECT_EQ(0, status.trackingFlag);
+    EXPECT_NEAR(150, status.yawTenths, 15);
 
     const Box aside = Rendered("manual_aside");
     double px, py;
