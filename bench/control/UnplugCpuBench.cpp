@@ -1,6 +1,6 @@
-// Process CPU of the console with the three links' serial sides open on
-// ptys, then after each pty is closed (the devices unplugged), and the time
-// from the close until the window shows that side closed.
+// Process CPU of the console with nothing open, with the three links'
+// serial sides open on ptys, then after each pty is closed (the devices
+// unplugged), and the time from the close until the window shows them closed.
 //   bench_unplug_cpu [seconds per phase, default 3]
 #include "ConnectHelper.h"
 #include "MainWindow.h"
@@ -58,6 +58,9 @@ int main(int argc, char **argv)
     MainWindow window;
     const MainWindow::LinkIndex links[] = {MainWindow::Flight, MainWindow::Gimbal, MainWindow::Tracker};
 
+    // The measuring loop and the idle window alone, for comparison.
+    const double baseline = measure(seconds);
+
     std::unique_ptr<SerialLine> devices[3];
     for (int i = 0; i < 3; ++i) {
         devices[i] = std::make_unique<SerialLine>();
@@ -99,6 +102,7 @@ int main(int argc, char **argv)
     }
     const double after = measure(seconds);
 
+    std::printf("window alone, nothing open:           CPU %.2f ms/s\n", baseline);
     std::printf("three serial sides open on idle ptys: CPU %.2f ms/s\n", open);
     std::printf("all three shown closed %lld ms after their ptys closed\n", (long long)closedAfter);
     std::printf("after the ptys closed:                CPU %.2f ms/s\n", after);
