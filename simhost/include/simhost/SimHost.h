@@ -9,7 +9,7 @@
 namespace simhost {
 
 enum class AircraftKind {
-    Multirotor,    // flies from tolvo/rotor/speed_rad
+    Multirotor,    // flies from the rotor speeds (sim/flightmodel/engine/POINT_tacrad)
     CommandStore,  // only stores what the plug-ins write
 };
 
