@@ -103,8 +103,15 @@ TEST_F(GimbalPluginTest, ZoomSetsTheFieldOfView) {
     for (const auto& c : cases) {
         EXPECT_EQ(c.fovTenths, SendCommand(0, 0, c.zoom).fovTenths) << int(c.zoom);
         EXPECT_EQ(c.zoom / 10.0f, host_->Camera().zoom);
-        // The host renders the field of view the gimbal reports.
+        // The host renders the field of view the gimbal reports: a point 10 deg
+        // right of the line of sight lands where that field of view puts it.
         EXPECT_NEAR(c.fovTenths / 10.0, simhost::SimHost::FieldOfView(host_->Camera().zoom), 0.11) << int(c.zoom);
+        double px, py;
+        ASSERT_TRUE(host_->ProjectToPixel(100 * std::tan(10 * M_PI / 180), 0, -100 - 1.5, &px, &py));
+        const double halfWidth = 192 / 2.0;
+        EXPECT_NEAR(halfWidth * std::tan(10 * M_PI / 180) / std::tan(c.fovTenths / 20.0 * M_PI / 180), px - halfWidth,
+                    1.0)
+            << int(c.zoom);
     }
 }
 
