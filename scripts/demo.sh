@@ -219,7 +219,8 @@ fi
 
 # ... and shows the ground target (full edition only).
 if [ "$edition" = full ]; then
-  sleep 1
+  # Once the plug-ins listen.
+  for _ in $(seq 50); do grep -q '^plug-in .*VK_Target.* started' "$LOGS/simulator.log" 2>/dev/null && break; sleep 0.1; done
   xdotool mousemove --window "$wid" 406 200 click 1 || true
   say "pressed the console's target button"
 fi
