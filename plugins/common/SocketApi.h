@@ -7,6 +7,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #else
+#include <cerrno>
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -19,8 +20,10 @@ namespace SocketApi {
 
 #ifdef _WIN32
 typedef int AddressLength;
+constexpr int kAddressInUse = WSAEADDRINUSE;
 #else
 typedef socklen_t AddressLength;
+constexpr int kAddressInUse = EADDRINUSE;
 #endif
 
 // Winsock 2.2 for this process (once in a plug-in's start entry point; never

@@ -175,10 +175,10 @@ TEST_F(UdpThreadTest, PortInUsePrintsBindErrorOnceAndStillSends)
         ++count;
     EXPECT_EQ(count, 1u) << out;
     // The port and the system's reason, on a line of its own.
-    const std::string line =
-        "\n Error:bind UDP port " + std::to_string(occupant.Port()) + ": " + std::strerror(EADDRINUSE) + "\n";
+    const std::string line = "\n Error:bind UDP port " + std::to_string(occupant.Port()) + ": " +
+                             SocketApi::ErrorText(SocketApi::kAddressInUse) + "\n";
     EXPECT_NE(out.find(line), std::string::npos) << out;
-    EXPECT_EQ(endpoint.BindError(), EADDRINUSE);
+    EXPECT_EQ(endpoint.BindError(), SocketApi::kAddressInUse);
 }
 
 // Stop ends the receive loop by its flag and joins it, whatever the loop is
@@ -195,8 +195,9 @@ TEST_F(UdpThreadTest, StopJoinsTheReceiveThreadIdleOrBusy)
             while (sending.load())
                 peer.SendTo(endpoint.BoundPort(), "busy");
         });
-        if (busy)
+        if (busy) {
             ASSERT_TRUE(WaitFor([] { return g_handlerCalls.load() > 10; }));
+        }
         EXPECT_EQ(endpoint.Stop(), 0);
         EXPECT_FALSE(endpoint.IsRunning());
         const int calls = g_handlerCalls.load();
