@@ -12,6 +12,7 @@
 #include "FrameCodec.h"
 #include "FrameWire.h"
 #include "UdpPeer.h"
+#include "udphandler.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -89,7 +90,12 @@ int runConsoleRelay(int argc, char **argv, const char *pty, const char *localPor
         if (::read(0, &c, 1) <= 0)
             app.quit();
     });
-    return app.exec();
+    const int rc = app.exec();
+    if (std::getenv("RELAY_BENCH_LOST") && flightLink.datagramHandler())
+        std::fprintf(stderr, "kit: sent %llu datagrams, %llu refused\n",
+                     (unsigned long long)flightLink.datagramHandler()->sentDatagrams(),
+                     (unsigned long long)flightLink.datagramHandler()->droppedDatagrams());
+    return rc;
 }
 
 // --- measurement, in the parent --------------------------------------------
