@@ -320,6 +320,10 @@ Load measureLoad(pid_t pid, int master, UdpPeer &peer, uint16_t relayPort, int f
     toUdp.reserve(size_t(frames));
     toSerial.reserve(size_t(frames));
     std::atomic<bool> receiving{true};
+    // Built here: the frame builders share one static buffer.
+    std::vector<QByteArray> built;
+    for (int i = 0; i < frames; ++i)
+        built.push_back(frameWithSequence(uint32_t(i)));
     Load load;
     load.usage = usageDuring(pid, [&] {
         const auto t0 = Clock::now() + std::chrono::milliseconds(20);
@@ -360,7 +364,7 @@ Load measureLoad(pid_t pid, int master, UdpPeer &peer, uint16_t relayPort, int f
         });
         std::thread writePty([&] {
             for (int i = 0; i < frames; ++i) {
-                const QByteArray f = frameWithSequence(uint32_t(i));
+                const QByteArray &f = built[size_t(i)];
                 std::this_thread::sleep_until(t0 + std::chrono::nanoseconds(periodNs * i));
                 sentSerial[size_t(i)] = nowNs();
                 const char *p = f.constData();
@@ -378,7 +382,7 @@ Load measureLoad(pid_t pid, int master, UdpPeer &peer, uint16_t relayPort, int f
         });
         std::thread sendUdp([&] {
             for (int i = 0; i < frames; ++i) {
-                const QByteArray f = frameWithSequence(uint32_t(i));
+                const QByteArray &f = built[size_t(i)];
                 std::this_thread::sleep_until(t0 + std::chrono::nanoseconds(periodNs * i));
                 sentUdp[size_t(i)] = nowNs();
                 peer.SendTo(relayPort, f.constData(), size_t(f.size()));
