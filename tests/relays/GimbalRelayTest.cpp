@@ -3,6 +3,7 @@
 // feedback frames on the pseudo-terminal.
 #include "FrameCodec.h"
 #include "GimbalLineWire.h"
+#include "PortHandler.h"
 #include "RelayFixture.h"
 #include "VkShellInstance.h"
 
@@ -335,6 +336,29 @@ TEST_F(GimbalRelay, EveryStatusDatagramIsRelayed)
         EXPECT_EQ(le::readI16(fb + kFbYaw), 100 * i);
     }
     EXPECT_EQ(link->udpDatagramCount(), count);
+}
+
+} // namespace
+
+namespace {
+
+// The zoom level and the remembered rate values live with the handler, which
+// a close and a new open of the same link reuse.
+TEST_F(GimbalRelay, ZoomAndLastValuesSurviveAClosedAndReopenedPort)
+{
+    open(LinkKind::Gimbal);
+    ASSERT_TRUE(pty.write(cmdFrame(11, 22, 1) + cmdFrame(11, 22, 1)));
+    ASSERT_EQ(receive(2).size(), 2u);
+    PortHandler *handler = link->serialHandler();
+    emit link->closePortConnect();
+    ASSERT_TRUE(waitUntil([&] { return !handler->isOpen() && handler->workerThread()->isFinished(); }));
+    openSerial(LinkKind::Gimbal);
+    ASSERT_EQ(link->serialHandler(), handler);
+    ASSERT_TRUE(pty.write(makeFrame({{kModeItem, modeItem(1)}}) + cmdFrame(5, 6, 1)));
+    const auto got = receive(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], recordBytes({11, 22, kModeNone, 17}));
+    EXPECT_EQ(got[1], recordBytes({5, 6, kModeNone, 24}));
 }
 
 } // namespace
