@@ -6,10 +6,18 @@
 
 namespace vkflight {
 
+namespace {
+// The simulator hands over native paths: '\\' separates folders on Windows.
+constexpr const char* kSeparators = "/\\";
+bool endsInSeparator(const std::string& path) {
+  return !path.empty() && std::string(kSeparators).find(path.back()) != std::string::npos;
+}
+}  // namespace
+
 int ModelTypeMarker::read(const std::string& folder) {
   if (folder.empty()) return 0;
   std::string path = folder;
-  if (path.back() != '/') path += '/';
+  if (!endsInSeparator(path)) path += '/';
   path += kFileName;
   FILE* f = std::fopen(path.c_str(), "r");
   if (!f) return 0;
@@ -24,7 +32,7 @@ int ModelTypeMarker::read(const std::string& folder) {
 std::string ModelTypeMarker::folderOf(const std::string& aircraftPath) {
   struct stat st;
   if (::stat(aircraftPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return aircraftPath;
-  const size_t slash = aircraftPath.find_last_of('/');
+  const size_t slash = aircraftPath.find_last_of(kSeparators);
   return slash == std::string::npos ? std::string(".") : aircraftPath.substr(0, slash);
 }
 
