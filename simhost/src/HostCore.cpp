@@ -44,6 +44,7 @@ void HostCore::Reset()
     m_pose = CameraPose();
     m_view = SimView::Forward;
     m_buttonPresses.clear();
+    m_buttonsHeld.clear();
     m_commands.clear();
     m_commandsRun.clear();
     m_lastLoopsTime = 0;
@@ -254,11 +255,17 @@ void HostCore::RemoveHotKey(XPLMHotKeyID id)
 void HostCore::ButtonPress(int button)
 {
     m_buttonPresses.push_back(button);
+    m_buttonsHeld.push_back(button);
     if (button == xplm_joy_v_fr1)
         m_view = SimView::Outside;
 }
 
-void HostCore::ButtonRelease(int) {}
+void HostCore::ButtonRelease(int button)
+{
+    const auto held = std::find(m_buttonsHeld.begin(), m_buttonsHeld.end(), button);
+    if (held != m_buttonsHeld.end())
+        m_buttonsHeld.erase(held);
+}
 
 XPLMCommandRef HostCore::FindCommand(const char* name)
 {

@@ -101,6 +101,7 @@ public:
     SimView View() const { return m_view; }
     const CameraPose& Camera() const { return m_pose; }
     const std::vector<int>& ButtonPresses() const { return m_buttonPresses; }
+    const std::vector<int>& ButtonsHeld() const { return m_buttonsHeld; }
     const std::vector<std::string>& CommandsRun() const { return m_commandsRun; }
     const std::vector<TextLine>& Texts() const { return m_texts; }
     const std::vector<DrawnBox>& Boxes() const { return m_boxes; }
@@ -161,6 +162,7 @@ private:
     CameraPose m_pose;
     SimView m_view = SimView::Forward;
     std::vector<int> m_buttonPresses;
+    std::vector<int> m_buttonsHeld;  // pressed and not yet released
     std::list<std::string> m_commands;  // found commands; their addresses are the handles
     std::vector<std::string> m_commandsRun;
     double m_lastLoopsTime = 0;

@@ -314,6 +314,8 @@ std::vector<std::string> SimHost::HotKeys() const { return d->core.HotKeyDescrip
 
 std::vector<int> SimHost::ButtonPresses() const { return d->core.ButtonPresses(); }
 
+std::vector<int> SimHost::ButtonsHeld() const { return d->core.ButtonsHeld(); }
+
 std::vector<std::string> SimHost::CommandsRun() const { return d->core.CommandsRun(); }
 
 void SimHost::ChangeView() { d->core.ChangeView(); }

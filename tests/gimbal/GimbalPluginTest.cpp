@@ -35,6 +35,7 @@ TEST_F(GimbalPluginTest, F8TakesTheCameraAndStatusFollowsEveryFrame) {
     TakeCamera();
     // Button 44 put the simulator in the outside view before the gimbal took the camera.
     EXPECT_EQ(std::vector<int>{44}, host_->ButtonPresses());
+    EXPECT_TRUE(host_->ButtonsHeld().empty());  // pressed and released
     EXPECT_EQ(simhost::SimView::Outside, host_->Camera().view);
     const auto status = Step(50);
     ASSERT_EQ(50u, status.size());

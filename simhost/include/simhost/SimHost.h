@@ -86,6 +86,7 @@ public:
     int PressHotKey(int virtualKey, int flags = 8);
     std::vector<std::string> HotKeys() const;
     std::vector<int> ButtonPresses() const;
+    std::vector<int> ButtonsHeld() const;  // pressed and not released yet
     std::vector<std::string> CommandsRun() const;
     // The user picks another view (the forward view): the camera owner, if any,
     // gets its one losing-control call. Joystick command button 44 picks the outside view.
