@@ -125,9 +125,12 @@ mkdir -p "$SIM/Aircraft" "$SIM/Resources/plugins"
   { cat "$LOGS/install.log" >&2; say "the installer failed"; exit 1; }
 say "the console's installer put into $SIM: $(sed -n 's/^installed //p' "$LOGS/install.log" | grep -v '^VaskelLink' | tr '\n' ' ')"
 # The console does not install the target plug-in; a user copies it in.
-for f in "$CONSOLE_DIR"/xplaneplug-ins/VK_Target_*.xpl; do
-  [ -e "$f" ] && cp "$f" "$SIM/Resources/plugins/" && say "copied $(basename "$f") by hand (the console installs only flight and gimbal)"
-done
+if [ -d "$CONSOLE_DIR/xplaneplug-ins/VK_Target" ]; then
+  cp -r "$CONSOLE_DIR/xplaneplug-ins/VK_Target" "$SIM/Resources/plugins/"
+  say "copied VK_Target/ by hand (the console installs only flight and gimbal)"
+else
+  say "VK_Target is not built: no ground target"
+fi
 [ -d "$CONSOLE_DIR/xplaneplug-ins/Data" ] && cp -r "$CONSOLE_DIR/xplaneplug-ins/Data" "$SIM/"
 
 # The plug-ins' settings in the simulator folder, towards the console's default ports.
@@ -160,8 +163,9 @@ if [ "$edition" = full ]; then
       continue
     fi
     args=()
-    # The FCS turns the gimbal: down to the ground ahead, then to the right and back.
-    [ "$device" = gimbal_line ] && args=(--rates -900 600 --step "10 rates 0 2000" --step "20 rates 0 -2000")
+    # The FCS turns the gimbal: down to the ground ahead, right, left and back to the front.
+    [ "$device" = gimbal_line ] &&
+      args=(--rates -900 0 --step "10 rates 0 1500" --step "14 rates 0 -1500" --step "22 rates 0 1500" --step "26 rates 0 0")
     launch "$device-emulator" "$LOGS/$device.log" "$program" --pty-link "$RUN/$device-port" "${args[@]}"
     if slave=$(slaveOf "$LOGS/$device.log" "$RUN/$device-port" "${pids[-1]}"); then
       ports+=("$slave")
@@ -220,9 +224,31 @@ fi
 # ... and shows the ground target (full edition only).
 if [ "$edition" = full ]; then
   # Once the plug-ins listen.
-  for _ in $(seq 50); do grep -q '^plug-in .*VK_Target.* started' "$LOGS/simulator.log" 2>/dev/null && break; sleep 0.1; done
+  for _ in $(seq 50); do grep -q '^plug-in .*VK_Target.*started' "$LOGS/simulator.log" 2>/dev/null && break; sleep 0.1; done
   xdotool mousemove --window "$wid" 406 200 click 1 || true
   say "pressed the console's target button"
+fi
+
+# Little-endian bytes of an integer as printf escapes.
+le() {  # value bytes
+  local i out=""
+  for ((i = 0; i < $2; i++)); do out+=$(printf '\\x%02x' $((($1 >> (8 * i)) & 255))); done
+  printf '%s' "$out"
+}
+# Places the target where the gimbal camera will look: 48 m north of the
+# aircraft's start (10 m up, about 12 degrees down), broadside on. One
+# placement datagram to VK_Target: type 5, then the 22-byte position message.
+placeTarget() {
+  local line lat lon
+  line=$(grep -m1 -o 'lat [-0-9.]* lon [-0-9.]*' "$LOGS/fcs.log" 2>/dev/null) || return 1
+  lat=$(echo "$line" | awk '{ printf "%d", ($2 + 48 / 111320) * 1e7 }')
+  lon=$(echo "$line" | awk '{ printf "%d", $4 * 1e7 }')
+  printf "\\x05\\x06\\x11$(le "$lat" 4)$(le "$lon" 4)$(le 0 4)$(le 0 2)$(le 0 2)$(le 0 2)$(le 900 2)" >"$RUN/target-placement.bin"
+  socat -u "FILE:$RUN/target-placement.bin" UDP-SENDTO:127.0.0.1:7680
+}
+if [ "$edition" = full ] && [ -d "$SIM/Resources/plugins/VK_Target" ]; then
+  for _ in $(seq 30); do grep -q 'lat [-0-9]' "$LOGS/fcs.log" 2>/dev/null && break; sleep 0.1; done
+  if placeTarget; then say "placed the target 48 m ahead of the aircraft"; else say "could not place the target"; fi
 fi
 
 # --- once a second ------------------------------------------------------------
