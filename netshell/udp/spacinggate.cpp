@@ -3,12 +3,23 @@
 #include <algorithm>
 #include <cstring>
 
+int64_t SpacingGate::dueUs() const
+{
+    return std::max(slot, lastPass + spacing - spacing / 10);
+}
+
+void SpacingGate::passed(int64_t nowUs)
+{
+    slot = (passedOne ? std::max(slot, nowUs - spacing) : nowUs) + spacing;
+    lastPass = nowUs;
+    passedOne = true;
+}
+
 bool SpacingGate::offer(int64_t nowUs, const unsigned char *data, int length)
 {
-    if (!passedOne || nowUs - last >= spacing) {
-        passedOne = true;
+    if (!passedOne || nowUs >= dueUs()) {
         holding = false;
-        last = nowUs;
+        passed(nowUs);
         return true;
     }
     const int n = std::max(0, std::min(length, Block::kCapacity));
@@ -25,9 +36,6 @@ bool SpacingGate::takeDue(int64_t nowUs, Block *out)
         return false;
     *out = held;
     holding = false;
-    // A release a little late keeps its slot, so the lateness of the wake-up
-    // does not add up over a steady stream; a long-delayed one counts from
-    // no earlier than one tenth of the spacing before now.
-    last = std::max(dueUs(), nowUs - spacing / 10);
+    passed(nowUs);
     return true;
 }

@@ -5,10 +5,17 @@
 #include <cstdint>
 
 // At most one block per spacing towards a device that can take no more. A
-// block offered sooner than the spacing after the last one passed is held
-// (a newer one replaces it) and is due once the spacing is up, so nothing is
-// lost but what a newer block supersedes. Times are microseconds on a
-// monotonic clock; the caller serialises the calls.
+// block offered before it is due is held (a newer one replaces it) and passes
+// when it is due, so nothing is lost but what a newer block supersedes.
+//
+// Due means both: the next slot of a schedule that advances one spacing per
+// block passed (the rate: over any stretch of time, at most one block per
+// spacing and one more), and nine tenths of the spacing after the block
+// passed last (never two blocks closer). A block passed late does not move the
+// schedule, so after one late arrival a steady stream catches up, a tenth of
+// the spacing per block, instead of being held back for good. The schedule
+// keeps at most one spacing of credit. Times are microseconds on a monotonic
+// clock; the caller serialises the calls.
 class SpacingGate
 {
 public:
@@ -17,22 +24,24 @@ public:
     {
     }
 
-    // True: pass the block now (recorded as passed at nowUs; a held one is
-    // superseded). False: it is held until dueUs().
+    // True: pass the block now (a held one is superseded). False: it is held
+    // until dueUs().
     bool offer(int64_t nowUs, const unsigned char *data, int length);
 
     // When the held block is due at nowUs: copies it into out, records it as
-    // passed at its due time (at most a tenth of the spacing before nowUs)
-    // and returns true.
+    // passed and returns true.
     bool takeDue(int64_t nowUs, Block *out);
 
     bool hasHeld() const { return holding; }
-    // When the held block may pass.
-    int64_t dueUs() const { return last + spacing; }
+    // When the next block may pass.
+    int64_t dueUs() const;
 
 private:
+    void passed(int64_t nowUs);
+
     int64_t spacing;
-    int64_t last = 0;
+    int64_t slot = 0;      // the schedule's next slot
+    int64_t lastPass = 0;  // when the last block passed
     bool passedOne = false;
     bool holding = false;
     Block held{};
