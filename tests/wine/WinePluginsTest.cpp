@@ -1,4 +1,4 @@
-// VK_Flight and VK_Target built for Windows, loaded by the Windows simhost
+// VK_Flight, VK_Target and VK_Gimbal built for Windows, loaded by the Windows simhost
 // under Wine, spoken to by Linux peers over loopback UDP: the Windows sockets,
 // threads, cipher and SDK binding working together.
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "CommandFrames.h"
+#include "GimbalRecords.h"
 #include "LinkKeyFile.h"
 #include "SensorCodec.h"
 #include "TargetWire.h"
@@ -120,6 +121,9 @@ protected:
     folder_ = new fs::path(mkdtemp(pattern));
     console_ = new UdpPeer;
     gcs_ = new UdpPeer;
+    seeker_ = new UdpPeer;
+    tracker_ = new UdpPeer;
+    gimbalPort_ = UdpPeer::FreePort();
     other_ = new UdpPeer;
     sender_ = new UdpPeer;
     targetPort_ = UdpPeer::FreePort();
@@ -133,6 +137,9 @@ protected:
     std::ofstream(dir / "TargetSimu.cfg", std::ios::binary)
         << "GcsIP=127.0.0.1\r\nGcsPort=" << gcs_->Port() << "\r\nThisPort=" << targetPort_
         << "\r\nOtherIP=127.0.0.1\r\nOtherPort=" << other_->Port() << "\r\nDispMode=1\r\nDispSize=10\r\n";
+    std::ofstream(dir / "GimbalSimu.cfg", std::ios::binary)
+        << "ThisPort=" << gimbalPort_ << "\r\nTrackerIP=127.0.0.1\r\nTrackerPort=" << tracker_->Port()
+        << "\r\nSeekerIP=127.0.0.1\r\nSeekerPort=" << seeker_->Port() << "\r\nIsTarget=0\r\nIsIntegra=0\r\n";
     fs::copy(TARGET_DATA_DIR, dir / "Data", fs::copy_options::recursive);
     std::string error;
     const std::string keyFile = (dir / LinkKeyFile::kFileName).string();
@@ -140,11 +147,12 @@ protected:
 
     flight_ = StagedPlugin("VK_Flight");
     target_ = StagedPlugin("VK_Target");
-    if (flight_.empty() || target_.empty() || !keysWritten_) return;
+    gimbal_ = StagedPlugin("VK_Gimbal");
+    if (flight_.empty() || target_.empty() || gimbal_.empty() || !keysWritten_) return;
     started_ = host_->Start({WINE_PROGRAM, (fs::path(WINDOWS_BUILD) / "bin" / "simhost.exe").string(), "--folder",
-                             dir.string(), "--plugin", flight_.string(), "--plugin", target_.string(), "--aircraft",
-                             (dir / "Aircraft").string(), "--no-render", "--realtime", "--frame-time", "0.01",
-                             "--seconds", kHostSeconds},
+                             dir.string(), "--plugin", flight_.string(), "--plugin", target_.string(), "--plugin",
+                             gimbal_.string(), "--aircraft", (dir / "Aircraft").string(), "--no-render", "--realtime",
+                             "--frame-time", "0.01", "--seconds", kHostSeconds, "--hotkey", "119@100"},
                             dir / "host-output.txt");
   }
 
@@ -152,6 +160,8 @@ protected:
     delete host_;
     delete console_;
     delete gcs_;
+    delete seeker_;
+    delete tracker_;
     delete other_;
     delete sender_;
     fs::remove_all(*folder_);
@@ -161,6 +171,7 @@ protected:
   void SetUp() override {
     ASSERT_FALSE(flight_.empty()) << "no Windows VK_Flight listed in the build " << WINDOWS_BUILD;
     ASSERT_FALSE(target_.empty()) << "no Windows VK_Target listed in the build " << WINDOWS_BUILD;
+    ASSERT_FALSE(gimbal_.empty()) << "no Windows VK_Gimbal listed in the build " << WINDOWS_BUILD;
     ASSERT_TRUE(keysWritten_);
     ASSERT_TRUE(started_);
   }
@@ -223,22 +234,22 @@ protected:
   }
 
   static fs::path* folder_;
-  static UdpPeer *console_, *gcs_, *other_, *sender_;
-  static uint16_t targetPort_;
+  static UdpPeer *console_, *gcs_, *other_, *sender_, *seeker_, *tracker_;
+  static uint16_t targetPort_, gimbalPort_;
   static WineHost* host_;
   static LinkKeys keys_;
   static bool keysWritten_, started_;
-  static fs::path flight_, target_;
+  static fs::path flight_, target_, gimbal_;
 };
 
 fs::path* WinePlugins::folder_ = nullptr;
 UdpPeer *WinePlugins::console_ = nullptr, *WinePlugins::gcs_ = nullptr, *WinePlugins::other_ = nullptr,
-        *WinePlugins::sender_ = nullptr;
-uint16_t WinePlugins::targetPort_ = 0;
+        *WinePlugins::sender_ = nullptr, *WinePlugins::seeker_ = nullptr, *WinePlugins::tracker_ = nullptr;
+uint16_t WinePlugins::targetPort_ = 0, WinePlugins::gimbalPort_ = 0;
 WineHost* WinePlugins::host_ = nullptr;
 LinkKeys WinePlugins::keys_;
 bool WinePlugins::keysWritten_ = false, WinePlugins::started_ = false;
-fs::path WinePlugins::flight_, WinePlugins::target_;
+fs::path WinePlugins::flight_, WinePlugins::target_, WinePlugins::gimbal_;
 
 // The tests share one host and run in this order.
 
@@ -266,6 +277,14 @@ TEST_F(WinePlugins, ATargetPathListMovesTheTarget) {
   }
   EXPECT_GT(farthest, 30.0);
   EXPECT_LT(farthest, 41.0);
+}
+
+TEST_F(WinePlugins, TheGimbalReportsOnceItHasTheCamera) {
+  // F8 went down at frame 100 (--hotkey): from then on one status datagram a frame.
+  std::vector<uint8_t> d;
+  const bool got = WaitFor([&] { return seeker_->Receive(d, 100) && d.size() == GimbalRecords::kStatusSize; },
+                           std::chrono::seconds(20));
+  EXPECT_TRUE(got) << host_->Output();
 }
 
 TEST_F(WinePlugins, BadDatagramsAreSurvived) {
@@ -301,6 +320,9 @@ TEST_F(WinePlugins, BadDatagramsAreSurvived) {
       {targetPort_, noise(8000)},  // longer than the longest path list
       {targetPort_, shortPath},
       {targetPort_, {0x63, 1, 2, 3}},
+      {gimbalPort_, {}},
+      {gimbalPort_, noise(2000)},
+      {gimbalPort_, {0x81, 0, 0}},  // a command record's type word, cut
   };
   for (int round = 0; round < 3; ++round)
     for (const auto& c : cases) ASSERT_TRUE(sender_->SendTo(c.port, c.datagram));
@@ -308,12 +330,16 @@ TEST_F(WinePlugins, BadDatagramsAreSurvived) {
   // Both plug-ins still work: a new command is followed, the target still reports.
   EXPECT_TRUE(FollowsHover(1700, 4800)) << host_->Output();
   EXPECT_FALSE(Positions(1.0).empty()) << host_->Output();
+  seeker_->Drain(0);
+  std::vector<uint8_t> status;
+  EXPECT_TRUE(seeker_->Receive(status, 2000)) << host_->Output();
 }
 
 TEST_F(WinePlugins, TheHostEndsCleanly) {
   EXPECT_EQ(host_->Wait(std::chrono::seconds(120)), 0) << host_->Output();
   const std::string output = host_->Output();
-  EXPECT_NE(output.find("\"Vaskel Target Simu\" started"), std::string::npos) << output;
+  for (const char* name : {"\"Vaskel SimuShell\" started", "\"Vaskel Target Simu\" started", "\"Vaskel Gimbal Simu\" started"})
+    EXPECT_NE(output.find(name), std::string::npos) << output;
   EXPECT_EQ(output.find("Error:bind UDP"), std::string::npos) << output;
 }
 
