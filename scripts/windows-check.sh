@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 # ports never meet another run's. Wine's server, which owns the sockets, is
 # started inside it (the Wine prefix below is new).
 if [ -z "${TOLVO_NETNS:-}" ] && unshare -n true 2>/dev/null; then
-  exec unshare -n env TOLVO_NETNS=1 bash -c 'ip link set lo up && exec bash "$0"' "$0"
+  exec unshare -n env TOLVO_NETNS=1 bash -c 'ip link set lo up && exec bash "$0"' "$PWD/scripts/windows-check.sh"
 fi
 
 bash scripts/deps.sh
