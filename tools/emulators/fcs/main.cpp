@@ -1,17 +1,14 @@
 // tolvo_fcs_emulator: the flight-control computer's serial side, for tests and the demo.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 
+#include "EmulatorProgram.h"
 #include "FcsEmulator.h"
 
 namespace {
-volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int) { g_stop = 1; }
-
 void usage() {
   std::fprintf(stderr,
                "usage: tolvo_fcs_emulator (--port DEVICE | --pty-link PATH) --keys FILE\n"
@@ -60,24 +57,19 @@ int main(int argc, char** argv) {
     usage();
     return 2;
   }
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
+  EmulatorProgram::stopOnSignals();
 
   SerialLine line;
-  std::string error;
-  if (!(port.empty() ? line.openPty(ptyLink, error) : line.openDevice(port, error))) {
-    std::fprintf(stderr, "tolvo_fcs_emulator: %s\n", error.c_str());
-    return 1;
-  }
-  if (!ptyLink.empty()) std::printf("serial line at %s (%s)\n", ptyLink.c_str(), line.slaveName().c_str());
+  if (!EmulatorProgram::openLine(line, port, ptyLink, "tolvo_fcs_emulator", "serial line")) return 1;
   FcsEmulator emulator;
+  std::string error;
   if (!emulator.start(line, options, error)) {
     std::fprintf(stderr, "tolvo_fcs_emulator: %s\n", error.c_str());
     return 1;
   }
   std::fflush(stdout);
   const int64_t started = FcsEmulator::nowNs();
-  while (!g_stop && (duration <= 0 || (FcsEmulator::nowNs() - started) / 1e9 < duration)) {
+  while (!EmulatorProgram::stopRequested() && (duration <= 0 || (FcsEmulator::nowNs() - started) / 1e9 < duration)) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const uint64_t frames = emulator.takeFrameCount(), commands = emulator.takeCommandCount();
     SensorReadout s;

@@ -1,6 +1,5 @@
 #include "GimbalLineEmulator.h"
 
-#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <sstream>
@@ -8,12 +7,12 @@
 #include "FrameCodec.h"
 #include "GimbalLineWire.h"
 #include "GpsTime.h"
+#include "PacedLine.h"
+#include "ScriptStep.h"
 
 using namespace GimbalLineWire;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // A frame from items given as (id, data); built here rather than with the
 // frame library's builders, whose one result buffer the console's gimbal
@@ -55,10 +54,7 @@ uint32_t GimbalLineEmulator::packedNow() {
 bool GimbalLineEmulator::parseStep(const std::string& text, Step& step, std::string& error) {
   std::istringstream in(text);
   std::string kind;
-  if (!(in >> step.at >> kind) || step.at < 0) {
-    error = "a step starts with a time in seconds and an action: " + text;
-    return false;
-  }
+  if (!ScriptStep::readHead(in, text, step.at, kind, error)) return false;
   long a = 0, b = 0;
   if (kind == "rates") {
     if (!(in >> a >> b) || std::labs(a) > 32767 || std::labs(b) > 32767) {
@@ -104,27 +100,11 @@ bool GimbalLineEmulator::parseStep(const std::string& text, Step& step, std::str
     error = "unknown action '" + kind + "' (rates, zoom, mode, position): " + text;
     return false;
   }
-  std::string rest;
-  if (in >> rest) {
-    error = "unexpected '" + rest + "' in step: " + text;
-    return false;
-  }
-  return true;
+  return ScriptStep::atEnd(in, text, error);
 }
 
 bool GimbalLineEmulator::start(SerialLine& line, const Options& options, std::string& error) {
-  if (thread_.joinable()) {
-    error = "already running";
-    return false;
-  }
-  if (!line.isOpen()) {
-    error = "the serial line is not open";
-    return false;
-  }
-  if (!(options.rateHz > 0 && options.rateHz <= 1000)) {
-    error = "the rate must be above 0 and at most 1000 Hz";
-    return false;
-  }
+  if (!PacedLine::canStart(thread_.joinable(), line, options.rateHz, error)) return false;
   line_ = &line;
   options_ = options;
   {
@@ -247,22 +227,13 @@ void GimbalLineEmulator::sendFrames() {
 }
 
 void GimbalLineEmulator::run() {
-  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options_.rateHz));
-  const auto started = Clock::now();
-  auto next = started;
-  uint8_t buf[512];
-  while (!stop_) {
-    const auto now = Clock::now();
-    if (now >= next) {
-      applyDueSteps(std::chrono::duration<double>(now - started).count());
-      sendFrames();
-      next += period;
-      if (next < now) next = now + period;  // fell behind: do not send a burst
-    }
-    const int waitMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count());
-    const int n = line_->read(buf, sizeof buf / 2, waitMs < 0 ? 0 : waitMs > 20 ? 20 : waitMs);
-    if (n > 0) parser_.feed(buf, unsigned(n));
-  }
+  PacedLine::run(
+      *line_, options_.rateHz, stop_, 256,
+      [this](double elapsed) {
+        applyDueSteps(elapsed);
+        sendFrames();
+      },
+      [this](const uint8_t* data, int n) { parser_.feed(data, unsigned(n)); });
 }
 
 void GimbalLineEmulator::onFrame(bool valid, uchar* frame, int frameLen) {

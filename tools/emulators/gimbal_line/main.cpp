@@ -1,21 +1,13 @@
 // tolvo_gimbal_line_emulator: the FCS's gimbal line, for tests and the demo.
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <string>
-#include <thread>
 
+#include "EmulatorProgram.h"
 #include "GimbalLineEmulator.h"
 #include "GpsTime.h"
 
 namespace {
-volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int) { g_stop = 1; }
-
 void usage(std::FILE* to) {
   std::fprintf(to,
                "usage: tolvo_gimbal_line_emulator (--port DEVICE | --pty-link PATH) [options]\n"
@@ -46,106 +38,64 @@ bool parseTime(const char* text, uint32_t& packed) {
   packed = t.pack();
   return true;
 }
-
-bool number(const char* text, double& out) {
-  char* end = nullptr;
-  out = std::strtod(text, &end);
-  return end != text && *end == '\0';
-}
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace EmulatorProgram;
+  constexpr const char* kProgram = "tolvo_gimbal_line_emulator";
   GimbalLineEmulator::Options options;
-  std::string port, ptyLink;
-  double duration = 0;
-  bool quiet = false;
-  auto fail = [](const std::string& why) {
-    std::fprintf(stderr, "tolvo_gimbal_line_emulator: %s\n", why.c_str());
-    std::exit(2);
-  };
+  LineFlags common;
+  Flags flags(kProgram, argc, argv);
   auto addStep = [&](const std::string& text) {
     GimbalLineEmulator::Step step;
     std::string error;
-    if (!GimbalLineEmulator::parseStep(text, step, error)) fail(error);
+    if (!GimbalLineEmulator::parseStep(text, step, error)) flags.fail(error);
     options.script.push_back(step);
   };
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) fail(a + " needs a value");
-      return argv[++i];
-    };
-    auto numberValue = [&](double lo, double hi) {
-      double v = 0;
-      const char* text = value();
-      if (!number(text, v) || v < lo || v > hi) fail(a + ": '" + text + "' is not a number in range");
-      return v;
-    };
+  while (flags.next()) {
+    const std::string& a = flags.flag();
     if (a == "--help" || a == "-h") {
       usage(stdout);
       return 0;
-    } else if (a == "--port") port = value();
-    else if (a == "--pty-link") ptyLink = value();
-    else if (a == "--rate") options.rateHz = numberValue(0.1, 1000);
-    else if (a == "--lat") options.navigation.latitude = numberValue(-90, 90);
-    else if (a == "--lon") options.navigation.longitude = numberValue(-180, 180);
-    else if (a == "--alt") options.navigation.altitude = numberValue(-2e6, 2e6);
+    } else if (common.take(flags)) continue;
+    else if (a == "--rate") options.rateHz = flags.number(0.1, 1000);
+    else if (a == "--lat") options.navigation.latitude = flags.number(-90, 90);
+    else if (a == "--lon") options.navigation.longitude = flags.number(-180, 180);
+    else if (a == "--alt") options.navigation.altitude = flags.number(-2e6, 2e6);
     else if (a == "--time") {
-      const char* text = value();
-      if (!parseTime(text, options.navigation.time)) fail(std::string("--time: '") + text + "' is not Y-M-D h:m:s (2010..2073)");
+      const char* text = flags.value();
+      if (!parseTime(text, options.navigation.time))
+        flags.fail(std::string("--time: '") + text + "' is not Y-M-D h:m:s (2010..2073)");
     } else if (a == "--rates") {
-      options.pitchRate = int16_t(numberValue(-32767, 32767));
-      options.yawRate = int16_t(numberValue(-32767, 32767));
-    } else if (a == "--step") addStep(value());
-    else if (a == "--script") {
-      const char* path = value();
-      std::ifstream in(path);
-      if (!in) fail(std::string("cannot read ") + path);
-      std::string line;
-      while (std::getline(in, line)) {
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        addStep(line);
-      }
-    } else if (a == "--duration") duration = numberValue(0, 1e9);
-    else if (a == "--quiet") quiet = true;
+      options.pitchRate = int16_t(flags.number(-32767, 32767));
+      options.yawRate = int16_t(flags.number(-32767, 32767));
+    } else if (a == "--step") addStep(flags.value());
+    else if (a == "--script") flags.eachLine(flags.value(), addStep);
     else {
       usage(stderr);
       return 2;
     }
   }
-  if (port.empty() == ptyLink.empty()) {
+  if (!common.oneLine()) {
     usage(stderr);
     return 2;
   }
   std::stable_sort(options.script.begin(), options.script.end(),
                    [](const GimbalLineEmulator::Step& x, const GimbalLineEmulator::Step& y) { return x.at < y.at; });
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
+  stopOnSignals();
 
   SerialLine line;
-  std::string error;
-  if (!(port.empty() ? line.openPty(ptyLink, error) : line.openDevice(port, error))) {
-    std::fprintf(stderr, "tolvo_gimbal_line_emulator: %s\n", error.c_str());
-    return 1;
-  }
-  if (!ptyLink.empty()) std::printf("gimbal line at %s (%s)\n", ptyLink.c_str(), line.slaveName().c_str());
+  if (!openLine(line, common.port, common.ptyLink, kProgram, "gimbal line")) return 1;
   GimbalLineEmulator emulator;
+  std::string error;
   if (!emulator.start(line, options, error)) {
-    std::fprintf(stderr, "tolvo_gimbal_line_emulator: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
     return 1;
   }
   std::fflush(stdout);
-  const auto started = std::chrono::steady_clock::now();
-  auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
-  double lastPrint = 0;
-  while (!g_stop && (duration <= 0 || elapsed() < duration)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (elapsed() - lastPrint < 1.0) continue;
-    lastPrint += 1.0;
+  everySecond(common.duration, [&] {
     const uint64_t commands = emulator.takeCommandCount(), feedback = emulator.takeFeedbackCount();
-    if (quiet) continue;
+    if (common.quiet) return;
     GimbalLineEmulator::Feedback f;
     if (!emulator.latest(f)) {
       std::printf("commands %llu/s, feedback %llu/s, none decoded yet\n", (unsigned long long)commands,
@@ -157,7 +107,7 @@ int main(int argc, char** argv) {
                   f.pitch, f.yaw, f.rateX, f.rateY, f.rateZ);
     }
     std::fflush(stdout);
-  }
+  });
   emulator.stop();
   const GimbalLineEmulator::Stats st = emulator.stats();
   std::printf("sent %llu command and %llu navigation frames, %llu mode items; received %llu feedback frames "

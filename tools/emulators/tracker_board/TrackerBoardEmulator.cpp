@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "PacedLine.h"
+#include "ScriptStep.h"
 #include "TrackerBoardWire.h"
 
 using namespace TrackerBoardWire;
@@ -33,10 +35,7 @@ TrackerBoardEmulator::~TrackerBoardEmulator() { stop(); }
 bool TrackerBoardEmulator::parseStep(const std::string& text, Step& step, std::string& error) {
   std::istringstream in(text);
   std::string kind;
-  if (!(in >> step.at >> kind) || step.at < 0) {
-    error = "a step starts with a time in seconds and an action: " + text;
-    return false;
-  }
+  if (!ScriptStep::readHead(in, text, step.at, kind, error)) return false;
   if (kind == "lock") {
     long x = 0, y = 0;
     if (!(in >> x >> y) || std::labs(x) > 32767 || std::labs(y) > 32767) {
@@ -52,12 +51,7 @@ bool TrackerBoardEmulator::parseStep(const std::string& text, Step& step, std::s
     error = "unknown action '" + kind + "' (lock, idle): " + text;
     return false;
   }
-  std::string rest;
-  if (in >> rest) {
-    error = "unexpected '" + rest + "' in step: " + text;
-    return false;
-  }
-  return true;
+  return ScriptStep::atEnd(in, text, error);
 }
 
 bool TrackerBoardEmulator::classify(const uint8_t* f, Kind& kind) {
@@ -103,18 +97,7 @@ TrackerBoardEmulator::BoardStatus TrackerBoardEmulator::decodeStatus(const uint8
 }
 
 bool TrackerBoardEmulator::start(SerialLine& line, const Options& options, std::string& error) {
-  if (thread_.joinable()) {
-    error = "already running";
-    return false;
-  }
-  if (!line.isOpen()) {
-    error = "the serial line is not open";
-    return false;
-  }
-  if (!(options.rateHz > 0 && options.rateHz <= 1000)) {
-    error = "the rate must be above 0 and at most 1000 Hz";
-    return false;
-  }
+  if (!PacedLine::canStart(thread_.joinable(), line, options.rateHz, error)) return false;
   line_ = &line;
   options_ = options;
   std::stable_sort(options_.script.begin(), options_.script.end(),
@@ -253,20 +236,11 @@ void TrackerBoardEmulator::feed(const uint8_t* data, int n, int64_t arrivalNs) {
 }
 
 void TrackerBoardEmulator::run() {
-  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options_.rateHz));
-  const auto started = Clock::now();
-  auto next = started;
-  uint8_t buf[512];
-  while (!stop_) {
-    const auto now = Clock::now();
-    if (now >= next) {
-      applyDueSteps(std::chrono::duration<double>(now - started).count());
-      sendStatus();
-      next += period;
-      if (next < now) next = now + period;  // fell behind: do not send a burst
-    }
-    const int waitMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count());
-    const int n = line_->read(buf, sizeof buf, waitMs < 0 ? 0 : waitMs > 20 ? 20 : waitMs);
-    if (n > 0) feed(buf, n, nowNs());
-  }
+  PacedLine::run(
+      *line_, options_.rateHz, stop_, 512,
+      [this](double elapsed) {
+        applyDueSteps(elapsed);
+        sendStatus();
+      },
+      [this](const uint8_t* data, int n) { feed(data, n, nowNs()); });
 }
