@@ -208,8 +208,8 @@ void* UdpThread::ThreadEntry(void* self)
 int UdpThread::ReceiveLoop()
 {
     const int fd = SocketApi::OpenUdp();
-    m_fdUdp.store(fd);
     if (fd == -1) {
+        m_fdUdp.store(fd);
         if (verbose)
             std::printf("\n Error:socket");
         running.store(false);
@@ -224,12 +224,15 @@ int UdpThread::ReceiveLoop()
     } else if (!ResolveIpv4(localHost, &bindAddress.sin_addr)) {
         std::printf("\n Error:gethostbyname UDP");
         SocketApi::Close(fd);
-        m_fdUdp.store(0);
         return -2;
     }
 
     localAddress = bindAddress;
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&bindAddress), sizeof bindAddress) != 0) {
+    const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&bindAddress), sizeof bindAddress);
+    // Sends may use the socket only from now on: one sent before the bind would
+    // bind it to an ephemeral port first, and the bind would then fail.
+    m_fdUdp.store(fd);
+    if (bound != 0) {
         const int error = SocketApi::LastError();
         bindError.store(error != 0 ? error : -1);
         std::printf("\n Error:bind UDP port %u: %s\n", static_cast<unsigned>(localPort),
@@ -244,10 +247,10 @@ int UdpThread::ReceiveLoop()
         std::printf("\nsetsockopt failed");
         return -4;
     }
-    sockaddr_in bound{};
-    SocketApi::AddressLength boundLength = sizeof bound;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &boundLength) == 0)
-        boundPort.store(ntohs(bound.sin_port));
+    sockaddr_in actual{};
+    SocketApi::AddressLength actualLength = sizeof actual;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&actual), &actualLength) == 0)
+        boundPort.store(ntohs(actual.sin_port));
 
     while (running.load()) {
         int error = 0;

@@ -208,6 +208,26 @@ TEST_F(UdpThreadTest, StopJoinsTheReceiveThreadIdleOrBusy)
     }
 }
 
+// The simulator's thread may send as soon as Start returns; such a send must
+// not bind the new socket to some other port before the receive thread binds it.
+TEST_F(UdpThreadTest, SendsRightAfterStartLeaveTheBindToTheReceiveThread)
+{
+    Peer listener;
+    const sockaddr_in to = MakeAddress("127.0.0.1", listener.Port());
+    for (int round = 0; round < 20; ++round) {
+        UdpThread endpoint;
+        endpoint.SetLocal("0", 0);
+        endpoint.SetReceiveHandler(&Record);
+        ASSERT_EQ(endpoint.Start(), 0);
+        ASSERT_TRUE(WaitFor([&] {
+            endpoint.SendTo(to, "early", 5);
+            return endpoint.BoundPort() != 0 || endpoint.BindError() != 0;
+        }));
+        EXPECT_EQ(endpoint.BindError(), 0) << "round " << round;
+        endpoint.Stop();
+    }
+}
+
 TEST_F(UdpThreadTest, UnresolvableLocalHostIsReported)
 {
     UdpThread endpoint;
