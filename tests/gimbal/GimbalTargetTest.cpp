@@ -70,6 +70,16 @@ protected:
         ToTarget(TargetWire::EncodePlacement(m));
     }
 
+    // Frames one at a time with a pause after each, as the simulator's frames
+    // leave time between them: the target's records reach the gimbal's receive
+    // thread before the next frame uses them, however loaded the machine.
+    void StepPaced(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Step(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
     static TargetWire::PathPoint Point(double north, double east, float speed, uint16_t heading) {
         TargetWire::PathPoint p;
         p.latitude = Latitude(north);
@@ -140,12 +150,12 @@ TEST_F(GimbalTargetTest, TrackingKeepsTheTargetAtTheImageCentre) {
     TakeCamera();
     SendCommand(0, 0, 10, kModeLockCentre);  // lock on the target at the centre
 
-    for (int i = 0; i < 6; ++i) Step(50);  // six seconds to converge
+    StepPaced(300);  // six seconds to converge
     testing::internal::CaptureStderr();
     double worst = 0;
     int judged = 0;
     for (int i = 0; i < 200; ++i) {
-        Step(1);
+        StepPaced(1);
         double px, py;
         bool fresh = false;
         ASSERT_TRUE(Where(&px, &py, &fresh));
