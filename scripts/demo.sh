@@ -103,6 +103,8 @@ slaveOf() {  # log link-path pid
 # --- the simulator folder and the console's folder ---------------------------
 KEYS=$SIM/VaskelLink.key
 hex16() { od -An -tx1 -N16 /dev/urandom | tr -d ' \n'; }
+# A new file each run, so the key is 0600 whatever an earlier run left there.
+rm -f "$KEYS"
 (umask 077 && printf 'command=%s\nsensor=%s\n' "$(hex16)" "$(hex16)" >"$KEYS")
 
 if [ "$edition" = full ]; then EXE=TolvoConsole; else EXE=TolvoConsoleFlight; fi
