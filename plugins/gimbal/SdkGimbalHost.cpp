@@ -14,8 +14,9 @@ namespace {
 namespace d = xplm::dataref;
 
 // The reference names are held scrambled, like the SDK name table; the
-// position and rate names are a scrambled stem and a plain ending.
+// position, rate and view names are a scrambled stem and a plain ending.
 constexpr ScrambledText kPositionStem("sim/flightmodel/position/");
+constexpr ScrambledText kViewStem("sim/graphics/view/view");
 constexpr ScrambledText kLocalStem("sim/flightmodel/position/local");
 constexpr ScrambledText<Scramble::Length(d::kTheta) + 1> kThetaName(Scramble::FromText, d::kTheta);
 constexpr ScrambledText<Scramble::Length(d::kPhi) + 1> kPhiName(Scramble::FromText, d::kPhi);
@@ -42,6 +43,10 @@ void SdkGimbalHost::FindDataRefs() {
     refs_[kP] = Find(kPositionStem, "P");
     refs_[kQ] = Find(kPositionStem, "Q");
     refs_[kR] = Find(kPositionStem, "R");
+    // Looked up like the rest, never read.
+    refs_[kViewX] = Find(kViewStem, "_x");
+    refs_[kViewY] = Find(kViewStem, "_y");
+    refs_[kViewZ] = Find(kViewStem, "_z");
 }
 
 void SdkGimbalHost::SetEndpoint(UdpThread* endpoint, const sockaddr_in& tracker, const sockaddr_in& status) {

@@ -1,7 +1,8 @@
 #pragma once
 // The camera step's simulator and network over the SDK and the plug-in's
-// endpoint: the nine aircraft references, local-to-world conversion, the two
-// destinations and the debug output.
+// endpoint: the nine aircraft references (and three view references looked
+// up but unused), local-to-world conversion, the two destinations and the
+// debug output.
 
 #include "SocketApi.h"
 
@@ -12,7 +13,8 @@ class UdpThread;
 
 class SdkGimbalHost : public GimbalHost {
 public:
-    // Looks up the aircraft's position, attitude and rate references.
+    // Looks up the aircraft's position, attitude and rate references and the
+    // camera's view position.
     void FindDataRefs();
     void SetEndpoint(UdpThread* endpoint, const sockaddr_in& tracker, const sockaddr_in& status);
 
@@ -24,7 +26,7 @@ public:
     void Trace(const char* line) override;
 
 private:
-    enum Ref { kX, kY, kZ, kTheta, kPhi, kPsi, kP, kQ, kR, kRefCount };
+    enum Ref { kX, kY, kZ, kTheta, kPhi, kPsi, kP, kQ, kR, kViewX, kViewY, kViewZ, kRefCount };
     XPLMDataRef refs_[kRefCount] = {};
     UdpThread* endpoint_ = nullptr;
     sockaddr_in tracker_{};

@@ -68,6 +68,9 @@ void HostCore::RunFrame()
     refs.SetScalar(N::kRunningTime, m_elapsed);
     RunFlightLoops();
     RunCamera();
+    refs.SetScalar(N::kViewX, m_pose.x);
+    refs.SetScalar(N::kViewY, m_pose.y);
+    refs.SetScalar(N::kViewZ, m_pose.z);
     Draw();
 }
 

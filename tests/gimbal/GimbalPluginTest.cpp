@@ -27,6 +27,7 @@ TEST_F(GimbalPluginTest, F8TakesTheCameraAndStatusFollowsEveryFrame) {
     EXPECT_EQ("Vaskel.XPlaneSimu.Gimbal", host_->Plugins()[0].signature);
     EXPECT_EQ("A plugin that adds simulate Gimbal.", host_->Plugins()[0].description);
     EXPECT_EQ(std::vector<std::string>{"Start Pelmar Gimbal Plugin "}, host_->HotKeys());
+    EXPECT_TRUE(host_->MissedDataRefs().empty());  // the twelve look-ups use published names
 
     // Records are stored, but nothing moves or is sent until F8.
     EXPECT_TRUE(Step(10).empty());

@@ -62,10 +62,13 @@ constexpr const char* kOverridePitch = "sim/operation/override/override_joystick
 constexpr const char* kOverrideRoll = "sim/operation/override/override_joystick_roll";
 constexpr const char* kOverrideHeading = "sim/operation/override/override_joystick_heading";
 
-// Screen, time.
+// Screen, view, time.
 constexpr const char* kWindowWidth = "sim/graphics/view/window_width";    // int, px (ro in 12)
 constexpr const char* kWindowHeight = "sim/graphics/view/window_height";  // int, px (ro in 12)
 constexpr const char* kRunningTime = "sim/time/total_running_time_sec";   // float, s
+constexpr const char* kViewX = "sim/graphics/view/view_x";                // float, m, camera (local frame), ro
+constexpr const char* kViewY = "sim/graphics/view/view_y";                // float, m, ro
+constexpr const char* kViewZ = "sim/graphics/view/view_z";                // float, m, ro
 
 } // namespace dataref
 

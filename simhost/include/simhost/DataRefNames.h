@@ -73,10 +73,13 @@ constexpr const char* kOverridePitch = d::kOverridePitch;
 constexpr const char* kOverrideRoll = d::kOverrideRoll;
 constexpr const char* kOverrideHeading = d::kOverrideHeading;
 
-// Screen and time (written by the host).
+// Screen, view and time (written by the host).
 constexpr const char* kScreenWidth = d::kWindowWidth;
 constexpr const char* kScreenHeight = d::kWindowHeight;
 constexpr const char* kRunningTime = d::kRunningTime;
+constexpr const char* kViewX = d::kViewX;  // the rendered frame's camera
+constexpr const char* kViewY = d::kViewY;
+constexpr const char* kViewZ = d::kViewZ;
 
 // Entries of the per-engine arrays: 8 in X-Plane 11, 16 in 12.
 constexpr int kEngineArray = -1;
@@ -148,6 +151,9 @@ constexpr Definition kAll[] = {
     {kScreenWidth, kInt, 1, true},
     {kScreenHeight, kInt, 1, true},
     {kRunningTime, kFloat, 1, true},
+    {kViewX, kFloat, 1, false},
+    {kViewY, kFloat, 1, false},
+    {kViewZ, kFloat, 1, false},
 };
 
 // Values the simulator itself writes every frame unless a plug-in has set one
