@@ -7,16 +7,9 @@
 #include <vector>
 
 #include "Aes128.h"
+#include "HexBytes.h"
 
 using namespace vkflight;
-
-namespace {
-std::vector<uint8_t> hex(const std::string& s) {
-  std::vector<uint8_t> out;
-  for (size_t i = 0; i + 1 < s.size(); i += 2) out.push_back(uint8_t(std::stoi(s.substr(i, 2), nullptr, 16)));
-  return out;
-}
-}  // namespace
 
 TEST(Aes128, Fips197KnownAnswers) {
   struct Case {

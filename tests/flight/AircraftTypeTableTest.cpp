@@ -88,11 +88,7 @@ struct Step {
 class TypeTable : public ::testing::Test {
 protected:
   TypeTable() : bridge(sim), aes(kKey) {
-    LinkKeys keys;
-    memcpy(keys.command, kKey, 16);
-    memcpy(keys.sensor, kKey, 16);
-    bridge.setKeys(keys);
-    bridge.bindModels();
+    keyBridge(bridge, kKey, kKey);
   }
   void run(int type, const std::vector<Step>& steps) {
     bridge.setLoadedModelType(type);

@@ -1,5 +1,6 @@
 #pragma once
-// Builds enciphered command frames and blocks for the tests.
+// Builds enciphered command frames and blocks for the tests, and keys the
+// bridge that takes them.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -8,7 +9,9 @@
 #include "Aes128.h"
 #include "CommandCodec.h"
 #include "FrameCodec.h"
+#include "FlightBridge.h"
 #include "FlightWire.h"
+#include "LinkKeyFile.h"
 
 struct CommandBlock {
   uint8_t b[vkflight::wire::kCommandBlockSize] = {};
@@ -46,4 +49,13 @@ inline std::vector<uint8_t> frameOf(const std::vector<uint8_t>& items) {
   const size_t crcAt = f.size() - kCrcSize;
   le::writeU16(f.data() + crcAt, ::crc16(f.data(), uchar(crcAt)));
   return f;
+}
+
+// Gives the bridge its two keys and binds its models, as the plug-in's start does.
+inline void keyBridge(vkflight::FlightBridge& bridge, const uint8_t (&commandKey)[16], const uint8_t (&sensorKey)[16]) {
+  vkflight::LinkKeys keys;
+  memcpy(keys.command, commandKey, 16);
+  memcpy(keys.sensor, sensorKey, 16);
+  bridge.setKeys(keys);
+  bridge.bindModels();
 }

@@ -19,11 +19,7 @@ const uint8_t kSensorKey[16] = {16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3,
 class CommandPath : public ::testing::Test {
 protected:
   CommandPath() : bridge(sim), aes(kCommandKey) {
-    LinkKeys keys;
-    memcpy(keys.command, kCommandKey, 16);
-    memcpy(keys.sensor, kSensorKey, 16);
-    bridge.setKeys(keys);
-    bridge.bindModels();
+    keyBridge(bridge, kCommandKey, kSensorKey);
     bridge.setLoadedModelType(2);
   }
   void send(const std::vector<uint8_t>& bytes) { bridge.onCommandDatagram(bytes.data(), bytes.size()); }

@@ -7,6 +7,7 @@
 
 #include "Aes128.h"
 #include "CommandCodec.h"
+#include "HexBytes.h"
 #include "LinkKeyFile.h"
 #include "SensorCodec.h"
 #include "TempFolder.h"
@@ -14,12 +15,6 @@
 using namespace vkflight;
 
 namespace {
-std::vector<uint8_t> hex(const std::string& s) {
-  std::vector<uint8_t> out;
-  for (size_t i = 0; i + 1 < s.size(); i += 2) out.push_back(uint8_t(std::stoi(s.substr(i, 2), nullptr, 16)));
-  return out;
-}
-
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 }  // namespace
 

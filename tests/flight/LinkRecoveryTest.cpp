@@ -76,11 +76,7 @@ TEST(CommandLinkRecovery, DatagramSequences) {
 TEST(SensorRefresh, EveryFrameWhateverTheCommandType) {
   FakeSim sim;
   FlightBridge bridge(sim);
-  LinkKeys keys;
-  memcpy(keys.command, kCommandKey, 16);
-  memcpy(keys.sensor, kSensorKey, 16);
-  bridge.setKeys(keys);
-  bridge.bindModels();
+  keyBridge(bridge, kCommandKey, kSensorKey);
   bridge.setLoadedModelType(2);
   Aes128 aes(kCommandKey);
   Aes128 wrongKey(kSensorKey);

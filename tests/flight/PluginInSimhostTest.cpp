@@ -66,6 +66,22 @@ protected:
       usleep(1000);
     }
   }
+  // What run() prints on standard output, caught in a file in the folder.
+  template <typename Run>
+  std::string printedBy(Run run) {
+    fflush(stdout);
+    const std::string outPath = folder + "/stdout.txt";
+    const int saved = dup(1);
+    FILE* out = std::fopen(outPath.c_str(), "w");
+    dup2(fileno(out), 1);
+    run();
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    std::fclose(out);
+    std::ifstream in(outPath);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
   // With port taken by another socket: one line with the port and the
   // system's reason on standard output, and the status window shows it.
   void checkBindFailure(uint16_t port) {
@@ -73,20 +89,12 @@ protected:
     ASSERT_TRUE(occupant.Bound());
     writeKeys();
     markAircraft(2);
-    fflush(stdout);
-    const std::string outPath = folder + "/stdout.txt";
-    const int saved = dup(1);
-    FILE* out = std::fopen(outPath.c_str(), "w");
-    dup2(fileno(out), 1);
-    const bool started = startHost();
-    for (int i = 0; i < 500 && host.WindowText().find("not bound") == std::string::npos; ++i) frames(1);
-    fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    std::fclose(out);
+    bool started = false;
+    const std::string text = printedBy([&] {
+      started = startHost();
+      for (int i = 0; i < 500 && host.WindowText().find("not bound") == std::string::npos; ++i) frames(1);
+    });
     ASSERT_TRUE(started) << host.LastError();
-    std::ifstream in(outPath);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string reason = std::strerror(EADDRINUSE);
     EXPECT_NE(text.find("\n Error:bind UDP port " + std::to_string(port) + ": " + reason + "\n"), std::string::npos)
         << text;
@@ -178,22 +186,14 @@ TEST_F(PluginInSimhost, WithoutKeysItSaysSoOnceAndStaysQuiet) {
   UdpPeer console(0);
   writeConfig("FcsIP=127.0.0.1\r\nFcsPort=" + std::to_string(console.Port()) + "\r\nIsDesignMode=0\r\n");
   markAircraft(2);
-  fflush(stdout);
-  const std::string outPath = folder + "/stdout.txt";
-  const int saved = dup(1);
-  FILE* out = std::fopen(outPath.c_str(), "w");
-  dup2(fileno(out), 1);
-  const bool started = startHost();
-  frames(10);
-  console.SendTo(56000, frameOf({0xC0, 71}));
-  frames(5);
-  fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
-  std::fclose(out);
+  bool started = false;
+  const std::string text = printedBy([&] {
+    started = startHost();
+    frames(10);
+    console.SendTo(56000, frameOf({0xC0, 71}));
+    frames(5);
+  });
   ASSERT_TRUE(started) << host.LastError();
-  std::ifstream in(outPath);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   size_t lines = 0;
   for (size_t at = text.find("VaskelLink.key"); at != std::string::npos; at = text.find("VaskelLink.key", at + 1))
     ++lines;
