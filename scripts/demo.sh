@@ -165,9 +165,11 @@ if [ "$edition" = full ]; then
       continue
     fi
     args=()
-    # The FCS turns the gimbal: down to the ground ahead, right, left and back to the front.
+    # The FCS reports the simulated aircraft's position (the simulator's start point, at the
+    # hover height) and turns the gimbal: down to the ground ahead, right, left and back to the front.
     [ "$device" = gimbal_line ] &&
-      args=(--rates -900 0 --step "10 rates 0 1500" --step "14 rates 0 -1500" --step "22 rates 0 1500" --step "26 rates 0 0")
+      args=(--lat 30 --lon 120 --alt "$altitude"
+            --rates -900 0 --step "10 rates 0 1500" --step "14 rates 0 -1500" --step "22 rates 0 1500" --step "26 rates 0 0")
     launch "$device-emulator" "$LOGS/$device.log" "$program" --pty-link "$RUN/$device-port" "${args[@]}"
     if slave=$(slaveOf "$LOGS/$device.log" "$RUN/$device-port" "${pids[-1]}"); then
       ports+=("$slave")
@@ -256,17 +258,21 @@ fi
 # --- once a second ------------------------------------------------------------
 word() { case "$1" in 1) echo strong ;; 2) echo weak ;; *) echo none ;; esac; }
 report() {  # seconds
-  local now=$1 links sim advice line fcsGimbal
+  local now=$1 links sim advice line fcsGimbal board
   links=$(grep 'link states:' "$LOGS/console.log" | tail -1 || true)
   advice=$(grep 'advice:' "$LOGS/console.log" | tail -1 | sed 's/.*advice: *//' || true)
   sim=$(grep '^sim ' "$LOGS/simulator.log" 2>/dev/null | tail -1 || true)
   fcsGimbal=$(grep -o 'pitch [-0-9.]* yaw [-0-9.]* deg' "$LOGS/gimbal_line.log" 2>/dev/null | tail -1 || true)
+  # The tracker board's once-a-second line: "sent N/s STATE | received ... status N ..."
+  board=$(grep '^sent [0-9]*/s' "$LOGS/tracker_board.log" 2>/dev/null | tail -1 |
+    sed -n 's|^sent [0-9]*/s \([A-Z]*\).*received.* status \([0-9]*\).*|\1, \2 status frames a second from the console|p' || true)
   if [ -n "$links" ]; then
     # link states: k0 k1 k2 k3 k4 k5; gimbal pitch P yaw Y
     set -- $(echo "$links" | sed 's/.*link states: *//; s/;.*gimbal pitch/ /; s/ yaw / /')
     line="FCS $(word "$1")/$(word "$2")"
     [ "$edition" = full ] && line="$line  gimbal $(word "$3")/$(word "$4")  tracker $(word "$5")/$(word "$6")"
     [ "$edition" = full ] && line="$line | gimbal pitch $7 yaw $8${fcsGimbal:+ (FCS reads $fcsGimbal)}"
+    [ "$edition" = full ] && [ -n "$board" ] && line="$line | tracker board $board"
   else
     line="links: no traffic yet"
   fi
