@@ -24,7 +24,8 @@ double cpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 void runFor(int ms)
@@ -45,9 +46,9 @@ double measure(int seconds)
     return (cpuSeconds() - before) * 1000.0 / seconds;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -90,11 +91,12 @@ int main(int argc, char **argv)
     const double open = measure(seconds);
     QElapsedTimer unplugged;
     unplugged.start();
-    for (auto &d : devices)
+    for (auto& d : devices)
         d->close();
     qint64 closedAfter = -1;
     while (unplugged.elapsed() < 10000) {
-        if (!window.isSerialOpen(links[0]) && !window.isSerialOpen(links[1]) && !window.isSerialOpen(links[2])) {
+        if (!window.isSerialOpen(links[0]) && !window.isSerialOpen(links[1]) &&
+            !window.isSerialOpen(links[2])) {
             closedAfter = unplugged.elapsed();
             break;
         }

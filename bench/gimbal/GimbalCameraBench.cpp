@@ -23,13 +23,19 @@ namespace {
 constexpr int kFrames = 20000;
 
 // Receives and discards what the plug-in sends, so its socket buffers never fill.
-class Sink {
+class Sink
+{
 public:
-    Sink() : thread_([this] {
-        std::vector<uint8_t> d;
-        while (!stop_) peer_.Receive(d, 5);
-    }) {}
-    ~Sink() {
+    Sink()
+        : thread_([this] {
+            std::vector<uint8_t> d;
+            while (!stop_)
+                peer_.Receive(d, 5);
+        })
+    {
+    }
+    ~Sink()
+    {
         stop_ = true;
         thread_.join();
     }
@@ -41,14 +47,16 @@ private:
     std::thread thread_;
 };
 
-double MicrosPerFrame(simhost::SimHost& host, int frames) {
+double MicrosPerFrame(simhost::SimHost& host, int frames)
+{
     const auto t0 = std::chrono::steady_clock::now();
     host.Step(frames);
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / frames;
 }
 
 // Frame time without and with the gimbal controlling the camera.
-void InSimhost(bool targetMode) {
+void InSimhost(bool targetMode)
+{
     char pattern[] = "/tmp/vk_gimbal_bench_XXXXXX";
     const std::filesystem::path dir = mkdtemp(pattern);
     Sink status, tracker;
@@ -87,16 +95,19 @@ void InSimhost(bool targetMode) {
                 targetMode ? "target" : "tracker-board", without, with, with - without);
 }
 
-class NullHost : public GimbalHost {
+class NullHost : public GimbalHost
+{
 public:
     double now = 0;
     double Now() override { return now; }
-    AircraftState Aircraft() override {
+    AircraftState Aircraft() override
+    {
         AircraftState a;
         a.y = 100, a.pitch = 3, a.roll = -2, a.heading = 40, a.p = 1, a.q = -2, a.r = 3;
         return a;
     }
-    void LocalToWorld(double x, double y, double z, double* lat, double* lon, double* elev) override {
+    void LocalToWorld(double x, double y, double z, double* lat, double* lon, double* elev) override
+    {
         *lat = 30 - z * 1e-5, *lon = 120 + x * 1e-5, *elev = y;
     }
     void SendTracker(const uint8_t*, int) override {}
@@ -104,7 +115,8 @@ public:
     void Trace(const char*) override {}
 };
 
-void StepAlone(bool targetMode) {
+void StepAlone(bool targetMode)
+{
     GimbalInbox inbox;
     inbox.Reset();
     inbox.SetTargetMode(targetMode);
@@ -116,14 +128,16 @@ void StepAlone(bool targetMode) {
         host.now += 0.02;
         camera.Frame(&placement, false);
     }
-    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     std::printf("camera step alone, %s mode: %.3f us per frame\n", targetMode ? "target" : "tracker-board",
                 us / (kFrames * 10));
 }
 
 }  // namespace
 
-int main() {
+int main()
+{
     StepAlone(false);
     StepAlone(true);
     InSimhost(false);

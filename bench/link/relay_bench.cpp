@@ -41,7 +41,7 @@
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
+extern char** environ;
 
 namespace {
 
@@ -62,8 +62,18 @@ struct ReadyListener : OpenListener
 {
     int results = 0;
     bool ok = true;
-    void portOpened(ConnectHelper *, bool r) override { ok = ok && r; ++results; check(); }
-    void udpOpened(ConnectHelper *, bool r) override { ok = ok && r; ++results; check(); }
+    void portOpened(ConnectHelper*, bool r) override
+    {
+        ok = ok && r;
+        ++results;
+        check();
+    }
+    void udpOpened(ConnectHelper*, bool r) override
+    {
+        ok = ok && r;
+        ++results;
+        check();
+    }
     void check()
     {
         if (results == 2) {
@@ -75,14 +85,15 @@ struct ReadyListener : OpenListener
     }
 };
 
-int runConsoleRelay(int argc, char **argv, const char *pty, const char *localPort, const char *peerPort)
+int runConsoleRelay(int argc, char** argv, const char* pty, const char* localPort, const char* peerPort)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("tolvo.*.debug=false"));
     QCoreApplication app(argc, argv);
     ReadyListener listener;
     ConnectHelper flightLink(&listener);
     flightLink.openSerial(QString::fromLocal8Bit(pty), kBaud);
-    flightLink.openUdp(QStringLiteral("127.0.0.1"), QString::fromLatin1(localPort), QString::fromLatin1(peerPort));
+    flightLink.openUdp(QStringLiteral("127.0.0.1"), QString::fromLatin1(localPort),
+                       QString::fromLatin1(peerPort));
     // Ends when the parent closes our stdin.
     QSocketNotifier stdinClosed(0, QSocketNotifier::Read);
     QObject::connect(&stdinClosed, &QSocketNotifier::activated, [&] {
@@ -107,17 +118,17 @@ QByteArray frameWithSequence(uint32_t seq)
     for (int i = 4; i < kItemData; ++i)
         data[i] = uchar((i + kSeqOffset) * 7);
     uchar itemSize = kItemData;
-    const uchar *item = buildItem(kCommandItem, data, &itemSize);
+    const uchar* item = buildItem(kCommandItem, data, &itemSize);
     uchar frameSize = 0;
-    const uchar *frame = buildFrameFromParts(item, itemSize, nullptr, &frameSize);
-    return QByteArray(reinterpret_cast<const char *>(frame), frameSize);
+    const uchar* frame = buildFrameFromParts(item, itemSize, nullptr, &frameSize);
+    return QByteArray(reinterpret_cast<const char*>(frame), frameSize);
 }
 
 // Cuts 163-byte frames out of a byte stream and yields their sequence numbers.
 struct FrameCutter
 {
     QByteArray held;
-    template <typename F> void feed(const char *data, int n, F onSeq)
+    template <typename F> void feed(const char* data, int n, F onSeq)
     {
         held.append(data, n);
         for (;;) {
@@ -130,7 +141,7 @@ struct FrameCutter
                 held.remove(0, start);
                 return;
             }
-            const uchar *p = reinterpret_cast<const uchar *>(held.constData()) + start;
+            const uchar* p = reinterpret_cast<const uchar*>(held.constData()) + start;
             onSeq(le::readU32(p + kSeqOffset));
             held.remove(0, start + kFrameSize);
         }
@@ -142,8 +153,8 @@ double cpuSecondsOf(pid_t pid)
     // Sum of every thread's time on a CPU, in nanoseconds.
     const std::string dir = "/proc/" + std::to_string(pid) + "/task";
     double total = 0;
-    if (DIR *d = ::opendir(dir.c_str())) {
-        while (dirent *e = ::readdir(d)) {
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
             if (e->d_name[0] == '.')
                 continue;
             std::ifstream f(dir + "/" + e->d_name + "/schedstat");
@@ -163,7 +174,7 @@ struct Child
     int stdoutFd = -1;
 };
 
-Child spawn(const std::vector<std::string> &args)
+Child spawn(const std::vector<std::string>& args)
 {
     int in[2], out[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0)
@@ -174,9 +185,9 @@ Child spawn(const std::vector<std::string> &args)
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_addclose(&fa, in[1]);
     posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     Child c;
     if (posix_spawnp(&c.pid, argv[0], &fa, nullptr, argv.data(), environ) != 0)
@@ -189,7 +200,7 @@ Child spawn(const std::vector<std::string> &args)
     return c;
 }
 
-void stop(Child &c)
+void stop(Child& c)
 {
     if (c.pid <= 0)
         return;
@@ -209,7 +220,7 @@ void stop(Child &c)
     c.pid = -1;
 }
 
-bool waitReady(const Child &c, int timeoutMs)
+bool waitReady(const Child& c, int timeoutMs)
 {
     pollfd pfd{c.stdoutFd, POLLIN, 0};
     if (::poll(&pfd, 1, timeoutMs) <= 0)
@@ -219,21 +230,20 @@ bool waitReady(const Child &c, int timeoutMs)
     return n > 0 && std::strncmp(buf, "ready", 5) == 0;
 }
 
-
-
 // Context switches of every thread of pid: each is one wake-up.
 double wakeupsOf(pid_t pid)
 {
     const std::string dir = "/proc/" + std::to_string(pid) + "/task";
     double total = 0;
-    if (DIR *d = ::opendir(dir.c_str())) {
-        while (dirent *e = ::readdir(d)) {
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
             if (e->d_name[0] == '.')
                 continue;
             std::ifstream f(dir + "/" + e->d_name + "/status");
             std::string line;
             while (std::getline(f, line)) {
-                if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                    line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
                     total += std::atof(line.substr(line.find(':') + 1).c_str());
             }
         }
@@ -247,8 +257,8 @@ std::vector<std::pair<std::string, double>> cpuByThread(pid_t pid)
 {
     std::vector<std::pair<std::string, double>> out;
     const std::string dir = "/proc/" + std::to_string(pid) + "/task";
-    if (DIR *d = ::opendir(dir.c_str())) {
-        while (dirent *e = ::readdir(d)) {
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
             if (e->d_name[0] == '.')
                 continue;
             std::ifstream comm(dir + "/" + e->d_name + "/comm");
@@ -271,7 +281,7 @@ struct Usage
 };
 
 // CPU and wake-ups of pid per second while body runs.
-Usage usageDuring(pid_t pid, const std::function<void()> &body)
+Usage usageDuring(pid_t pid, const std::function<void()>& body)
 {
     const double cpu0 = cpuSecondsOf(pid), wake0 = wakeupsOf(pid);
     const auto t0 = Clock::now();
@@ -312,9 +322,10 @@ int64_t nowNs()
 
 // `frames` frames each way, one every periodNs, through the relay: one thread
 // writes the pty, one sends datagrams, one reads the pty, one reads the peer.
-Load measureLoad(pid_t pid, int master, UdpPeer &peer, uint16_t relayPort, int frames, long long periodNs)
+Load measureLoad(pid_t pid, int master, UdpPeer& peer, uint16_t relayPort, int frames, long long periodNs)
 {
-    std::vector<std::atomic<int64_t>> sentSerial(static_cast<size_t>(frames)), sentUdp(static_cast<size_t>(frames));
+    std::vector<std::atomic<int64_t>> sentSerial(static_cast<size_t>(frames)),
+        sentUdp(static_cast<size_t>(frames));
     std::vector<char> seenSerial(size_t(frames), 0), seenUdp(size_t(frames), 0);
     std::vector<double> toUdp, toSerial;
     toUdp.reserve(size_t(frames));
@@ -354,7 +365,7 @@ Load measureLoad(pid_t pid, int master, UdpPeer &peer, uint16_t relayPort, int f
                 if (!peer.Receive(d, 20))
                     continue;
                 const int64_t at = nowNs();
-                cutter.feed(reinterpret_cast<const char *>(d.data()), int(d.size()), [&](uint32_t seq) {
+                cutter.feed(reinterpret_cast<const char*>(d.data()), int(d.size()), [&](uint32_t seq) {
                     if (seq < uint32_t(frames) && !seenUdp[seq]) {
                         seenUdp[seq] = 1;
                         toUdp.push_back((at - sentSerial[seq].load()) / 1000.0);
@@ -364,10 +375,10 @@ Load measureLoad(pid_t pid, int master, UdpPeer &peer, uint16_t relayPort, int f
         });
         std::thread writePty([&] {
             for (int i = 0; i < frames; ++i) {
-                const QByteArray &f = built[size_t(i)];
+                const QByteArray& f = built[size_t(i)];
                 std::this_thread::sleep_until(t0 + std::chrono::nanoseconds(periodNs * i));
                 sentSerial[size_t(i)] = nowNs();
-                const char *p = f.constData();
+                const char* p = f.constData();
                 int left = f.size();
                 while (left > 0) {
                     const ssize_t n = ::write(master, p, size_t(left));
@@ -382,7 +393,7 @@ Load measureLoad(pid_t pid, int master, UdpPeer &peer, uint16_t relayPort, int f
         });
         std::thread sendUdp([&] {
             for (int i = 0; i < frames; ++i) {
-                const QByteArray &f = built[size_t(i)];
+                const QByteArray& f = built[size_t(i)];
                 std::this_thread::sleep_until(t0 + std::chrono::nanoseconds(periodNs * i));
                 sentUdp[size_t(i)] = nowNs();
                 peer.SendTo(relayPort, f.constData(), size_t(f.size()));
@@ -420,7 +431,7 @@ void drainFd(int fd)
     }
 }
 
-bool startRelay(bool kit, const char *ptyName, uint16_t relayPort, uint16_t peerPort, Child &child)
+bool startRelay(bool kit, const char* ptyName, uint16_t relayPort, uint16_t peerPort, Child& child)
 {
     if (kit) {
         char self[4096] = {};
@@ -430,7 +441,8 @@ bool startRelay(bool kit, const char *ptyName, uint16_t relayPort, uint16_t peer
         return child.pid > 0 && waitReady(child, 5000);
     }
     child = spawn({"socat", "-b", "4096", std::string("GOPEN:") + ptyName + ",rawer",
-                   "UDP-DATAGRAM:127.0.0.1:" + std::to_string(peerPort) + ",bind=127.0.0.1:" + std::to_string(relayPort)});
+                   "UDP-DATAGRAM:127.0.0.1:" + std::to_string(peerPort) +
+                       ",bind=127.0.0.1:" + std::to_string(relayPort)});
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return child.pid > 0 && ::waitpid(child.pid, nullptr, WNOHANG) == 0;
 }
@@ -446,40 +458,52 @@ double median(std::vector<double> v)
 struct Row
 {
     std::string name;
-    std::function<double(const RunResult &)> value;
+    std::function<double(const RunResult&)> value;
     bool ratio;
 };
 
-void printTable(const std::vector<RunResult> &kit, const std::vector<RunResult> &socat)
+void printTable(const std::vector<RunResult>& kit, const std::vector<RunResult>& socat)
 {
-    const auto dir = [](const char *label, Load RunResult::*load, Direction Load::*d) {
+    const auto dir = [](const char* label, Load RunResult::*load, Direction Load::*d) {
         std::vector<Row> rows;
-        rows.push_back({std::string(label) + " p50 (us)", [=](const RunResult &r) { return ((r.*load).*d).p50; }, true});
-        rows.push_back({std::string(label) + " p99 (us)", [=](const RunResult &r) { return ((r.*load).*d).p99; }, true});
-        rows.push_back({std::string(label) + " max (us)", [=](const RunResult &r) { return ((r.*load).*d).max; }, true});
-        rows.push_back({std::string(label) + " lost", [=](const RunResult &r) { return double(((r.*load).*d).lost); }, false});
+        rows.push_back(
+            {std::string(label) + " p50 (us)", [=](const RunResult& r) { return ((r.*load).*d).p50; }, true});
+        rows.push_back(
+            {std::string(label) + " p99 (us)", [=](const RunResult& r) { return ((r.*load).*d).p99; }, true});
+        rows.push_back(
+            {std::string(label) + " max (us)", [=](const RunResult& r) { return ((r.*load).*d).max; }, true});
+        rows.push_back({std::string(label) + " lost",
+                        [=](const RunResult& r) { return double(((r.*load).*d).lost); }, false});
         return rows;
     };
     std::vector<Row> rows = {
-        {"idle CPU (ms/s)", [](const RunResult &r) { return r.idle.cpuMsPerS; }, true},
-        {"idle wake-ups (/s)", [](const RunResult &r) { return r.idle.wakeupsPerS; }, true},
-        {"100 Hz (10.025 ms) CPU (ms/s)", [](const RunResult &r) { return r.steady.usage.cpuMsPerS; }, true},
-        {"100 Hz (10.025 ms) wake-ups (/s)", [](const RunResult &r) { return r.steady.usage.wakeupsPerS; }, true},
-        {"100 Hz (10 ms) CPU (ms/s)", [](const RunResult &r) { return r.locked.usage.cpuMsPerS; }, true},
-        {"100 Hz (10 ms) wake-ups (/s)", [](const RunResult &r) { return r.locked.usage.wakeupsPerS; }, true},
+        {"idle CPU (ms/s)", [](const RunResult& r) { return r.idle.cpuMsPerS; }, true},
+        {"idle wake-ups (/s)", [](const RunResult& r) { return r.idle.wakeupsPerS; }, true},
+        {"100 Hz (10.025 ms) CPU (ms/s)", [](const RunResult& r) { return r.steady.usage.cpuMsPerS; }, true},
+        {"100 Hz (10.025 ms) wake-ups (/s)", [](const RunResult& r) { return r.steady.usage.wakeupsPerS; },
+         true},
+        {"100 Hz (10 ms) CPU (ms/s)", [](const RunResult& r) { return r.locked.usage.cpuMsPerS; }, true},
+        {"100 Hz (10 ms) wake-ups (/s)", [](const RunResult& r) { return r.locked.usage.wakeupsPerS; }, true},
     };
-    for (auto &r : dir("10.025 ms serial->udp", &RunResult::steady, &Load::toUdp)) rows.push_back(r);
-    for (auto &r : dir("10.025 ms udp->serial", &RunResult::steady, &Load::toSerial)) rows.push_back(r);
-    for (auto &r : dir("10 ms serial->udp", &RunResult::locked, &Load::toUdp)) rows.push_back(r);
-    for (auto &r : dir("10 ms udp->serial", &RunResult::locked, &Load::toSerial)) rows.push_back(r);
-    for (auto &r : dir("line rate serial->udp", &RunResult::lineRate, &Load::toUdp)) rows.push_back(r);
+    for (auto& r : dir("10.025 ms serial->udp", &RunResult::steady, &Load::toUdp))
+        rows.push_back(r);
+    for (auto& r : dir("10.025 ms udp->serial", &RunResult::steady, &Load::toSerial))
+        rows.push_back(r);
+    for (auto& r : dir("10 ms serial->udp", &RunResult::locked, &Load::toUdp))
+        rows.push_back(r);
+    for (auto& r : dir("10 ms udp->serial", &RunResult::locked, &Load::toSerial))
+        rows.push_back(r);
+    for (auto& r : dir("line rate serial->udp", &RunResult::lineRate, &Load::toUdp))
+        rows.push_back(r);
     rows.push_back({"line rate udp->serial lost (kit: 1 per 10 ms by rule)",
-                    [](const RunResult &r) { return double(r.lineRate.toSerial.lost); }, false});
+                    [](const RunResult& r) { return double(r.lineRate.toSerial.lost); }, false});
     std::printf("\n| median of %zu runs | kit | socat | ratio |\n|---|---:|---:|---:|\n", kit.size());
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         std::vector<double> k, s;
-        for (const RunResult &r : kit) k.push_back(row.value(r));
-        for (const RunResult &r : socat) s.push_back(row.value(r));
+        for (const RunResult& r : kit)
+            k.push_back(row.value(r));
+        for (const RunResult& r : socat)
+            s.push_back(row.value(r));
         const double km = median(k), sm = median(s);
         char ratio[32] = "-";
         if (row.ratio && sm > 0.005)
@@ -488,9 +512,9 @@ void printTable(const std::vector<RunResult> &kit, const std::vector<RunResult> 
     }
 }
 
-void printRun(const char *name, const RunResult &r)
+void printRun(const char* name, const RunResult& r)
 {
-    const auto line = [&](const char *what, const Load &l) {
+    const auto line = [&](const char* what, const Load& l) {
         std::printf("  %-6s %-9s CPU %6.2f ms/s wake %7.1f/s | s->u p50 %7.1f p99 %7.1f max %8.1f lost %d"
                     " | u->s p50 %7.1f p99 %7.1f max %8.1f lost %d\n",
                     name, what, l.usage.cpuMsPerS, l.usage.wakeupsPerS, l.toUdp.p50, l.toUdp.p99, l.toUdp.max,
@@ -503,9 +527,9 @@ void printRun(const char *name, const RunResult &r)
     std::fflush(stdout);
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc == 5 && std::strcmp(argv[1], "--relay-child") == 0)
         return runConsoleRelay(1, argv, argv[2], argv[3], argv[4]);
@@ -532,9 +556,10 @@ int main(int argc, char **argv)
     }
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     UdpPeer peer;
-    std::printf("relay benchmark: %d runs; %d frames of %d bytes each way at 10.025 ms and at 10 ms, %d at the "
-                "%d-baud line rate (%.3f ms); pty %s, peer 127.0.0.1:%u\n",
-                runs, frames, kFrameSize, burst, kBaud, kLineRatePeriodNs / 1e6, ptyName, peer.Port());
+    std::printf(
+        "relay benchmark: %d runs; %d frames of %d bytes each way at 10.025 ms and at 10 ms, %d at the "
+        "%d-baud line rate (%.3f ms); pty %s, peer 127.0.0.1:%u\n",
+        runs, frames, kFrameSize, burst, kBaud, kLineRatePeriodNs / 1e6, ptyName, peer.Port());
 
     std::vector<RunResult> kit, socat;
     for (int run = 0; run < runs; ++run) {
@@ -556,9 +581,9 @@ int main(int argc, char **argv)
             r.steady = measureLoad(child.pid, master, peer, relayPort, frames, 10025000LL);
             if (run == 0) {
                 // Where the time goes at 100 Hz, per thread (total CPU seconds of the phase).
-                for (const auto &t : cpuByThread(child.pid)) {
+                for (const auto& t : cpuByThread(child.pid)) {
                     double before = 0;
-                    for (const auto &b : threads0)
+                    for (const auto& b : threads0)
                         if (b.first == t.first)
                             before = b.second;
                     std::printf("  %-6s thread %-16s %8.1f ms\n", isKit ? "kit" : "socat", t.first.c_str(),

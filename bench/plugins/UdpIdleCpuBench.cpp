@@ -21,7 +21,8 @@ double CpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
 void Handler(const unsigned char*, int32_t) {}
@@ -51,9 +52,11 @@ void Measure(int endpoints, double seconds)
     const auto s0 = std::chrono::steady_clock::now();
     for (auto& e : all)
         e->Stop();
-    const double stopMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s0).count();
-    std::printf("endpoints=%d  idle CPU total=%.3f%%  per endpoint=%.4f%% of one core  stop=%.2f ms per endpoint\n",
-                endpoints, 100.0 * share, 100.0 * share / endpoints, stopMs / endpoints);
+    const double stopMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s0).count();
+    std::printf(
+        "endpoints=%d  idle CPU total=%.3f%%  per endpoint=%.4f%% of one core  stop=%.2f ms per endpoint\n",
+        endpoints, 100.0 * share, 100.0 * share / endpoints, stopMs / endpoints);
 }
 
 // The same wake-up pattern without the endpoint: one thread in a plain
@@ -79,7 +82,7 @@ void MeasurePlainLoop(double seconds)
     std::printf("plain recv loop, same 10 ms time-out: idle CPU=%.4f%% of one core\n", 100.0 * share);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -35,7 +35,7 @@ const QStringList kBaudRates = {QStringLiteral("1200"),  QStringLiteral("2400"),
 const QString kLoopback = QStringLiteral("127.0.0.1");
 const QString kTargetPort = QStringLiteral("7680");
 
-QString buttonImages(const char *family)
+QString buttonImages(const char* family)
 {
     const QString f = QLatin1String(family);
     return QStringLiteral("QPushButton{border-image:url(:/image/resource/%1-load-normal.png)}"
@@ -49,37 +49,39 @@ const QString kPortOpenImages = buttonImages("off");
 const QString kUdpDisconnectedImages = buttonImages("connection");
 const QString kUdpConnectedImages = buttonImages("disconnect");
 
-} // namespace
+}  // namespace
 
 // One relay with its defaults, its widgets and what its open results recorded.
 struct MainWindow::Link
 {
-    ConnectHelper *helper = nullptr;
+    ConnectHelper* helper = nullptr;
     int serialType = 0;
-    void (ConnectHelper::*openSerial)(const QString &, int) = nullptr;
-    void (ConnectHelper::*openUdp)(const QString &, const QString &, const QString &) = nullptr;
+    void (ConnectHelper::*openSerial)(const QString&, int) = nullptr;
+    void (ConnectHelper::*openUdp)(const QString&, const QString&, const QString&) = nullptr;
     QString remoteHost;
     QString remotePort;
     QString localPort;
-    QComboBox *ports = nullptr;
-    QComboBox *bauds = nullptr;
-    QPushButton *search = nullptr;
-    QPushButton *open = nullptr;
-    QTextEdit *hostEdit = nullptr;
-    QTextEdit *localPortEdit = nullptr;
-    QTextEdit *remotePortEdit = nullptr;
-    QPushButton *connect = nullptr;
+    QComboBox* ports = nullptr;
+    QComboBox* bauds = nullptr;
+    QPushButton* search = nullptr;
+    QPushButton* open = nullptr;
+    QTextEdit* hostEdit = nullptr;
+    QTextEdit* localPortEdit = nullptr;
+    QTextEdit* remotePortEdit = nullptr;
+    QPushButton* connect = nullptr;
     bool serialOpen = false;
     bool udpConnected = false;
 };
 
-MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::MainWindow), links(new Link[3])
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , ui(new Ui::MainWindow)
+    , links(new Link[3])
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Window);
 
-    OpenListener *listener = this;
+    OpenListener* listener = this;
     flightLink = new ConnectHelper(listener);
     gimbalLink = new ConnectHelper(listener);
     controlChannel = new ControlXplaneHelper;
@@ -88,19 +90,51 @@ MainWindow::MainWindow(QWidget *parent)
     targetChannel->open(kLoopback, kTargetPort);
     trackerLink = new ConnectHelper(listener);
 
-    links[Flight] = Link{flightLink, DeviceType::kFcs, &ConnectHelper::openSerial, &ConnectHelper::openUdp,
-                         kLoopback, QStringLiteral("56000"), QStringLiteral("10000"),
-                         ui->cbSerialPort, ui->cbBaud, ui->btnFind, ui->btnOpen,
-                         ui->teIp, ui->teLocalPort, ui->teRemotePort, ui->btnConnect};
-    links[Gimbal] = Link{gimbalLink, DeviceType::kGimbalLine, &ConnectHelper::openGimbalSerial,
-                         &ConnectHelper::openGimbalUdp, kLoopback, QStringLiteral("7690"), QStringLiteral("7870"),
-                         ui->cbGimbalSerialPort, ui->cbGimbalBaud, ui->btnGimbalFind, ui->btnGimbalOpen,
-                         ui->teGimbalIp, ui->teGimbalLocalPort, ui->teGimbalRemotePort, ui->btnGimbalConnect};
-    links[Tracker] = Link{trackerLink, DeviceType::kTracker, &ConnectHelper::openTrackerSerial,
-                          &ConnectHelper::openTrackerUdp, kLoopback, QStringLiteral("7690"), QStringLiteral("7860"),
-                          ui->cmbTrackerPorts, ui->cmbTrackerBaudRate, ui->btnTrackerPortSearch,
-                          ui->btnTracekrPortOpen, ui->teXplaneTrackerIp, ui->teXplaneTrackerLocalPort,
-                          ui->teXplaneTrackerRemotePort, ui->btnXplaneTrackerUdpOpen};
+    links[Flight] = Link{flightLink,
+                         DeviceType::kFcs,
+                         &ConnectHelper::openSerial,
+                         &ConnectHelper::openUdp,
+                         kLoopback,
+                         QStringLiteral("56000"),
+                         QStringLiteral("10000"),
+                         ui->cbSerialPort,
+                         ui->cbBaud,
+                         ui->btnFind,
+                         ui->btnOpen,
+                         ui->teIp,
+                         ui->teLocalPort,
+                         ui->teRemotePort,
+                         ui->btnConnect};
+    links[Gimbal] = Link{gimbalLink,
+                         DeviceType::kGimbalLine,
+                         &ConnectHelper::openGimbalSerial,
+                         &ConnectHelper::openGimbalUdp,
+                         kLoopback,
+                         QStringLiteral("7690"),
+                         QStringLiteral("7870"),
+                         ui->cbGimbalSerialPort,
+                         ui->cbGimbalBaud,
+                         ui->btnGimbalFind,
+                         ui->btnGimbalOpen,
+                         ui->teGimbalIp,
+                         ui->teGimbalLocalPort,
+                         ui->teGimbalRemotePort,
+                         ui->btnGimbalConnect};
+    links[Tracker] = Link{trackerLink,
+                          DeviceType::kTracker,
+                          &ConnectHelper::openTrackerSerial,
+                          &ConnectHelper::openTrackerUdp,
+                          kLoopback,
+                          QStringLiteral("7690"),
+                          QStringLiteral("7860"),
+                          ui->cmbTrackerPorts,
+                          ui->cmbTrackerBaudRate,
+                          ui->btnTrackerPortSearch,
+                          ui->btnTracekrPortOpen,
+                          ui->teXplaneTrackerIp,
+                          ui->teXplaneTrackerLocalPort,
+                          ui->teXplaneTrackerRemotePort,
+                          ui->btnXplaneTrackerUdpOpen};
 
     ui->lVersion->setText(tr("LabVersion") + versionSuffix);
     initForm();
@@ -149,7 +183,7 @@ void MainWindow::initForm()
     setWindowTitle(QStringLiteral("Tolvo Console"));
 
     for (int i = 0; i < 3; ++i) {
-        Link &link = links[i];
+        Link& link = links[i];
         link.hostEdit->setPlainText(link.remoteHost);
         link.localPortEdit->setPlainText(link.localPort);
         link.remotePortEdit->setPlainText(link.remotePort);
@@ -158,8 +192,8 @@ void MainWindow::initForm()
         searchPorts(link);
     }
 
-    for (QLabel *state : {ui->imageUdpRate, ui->imagePortRate, ui->imageGimbalUdpRate, ui->imageGimbalPortRate,
-                          ui->imgXplaneTrackerUdpRate, ui->imgTrackerPortRate}) {
+    for (QLabel* state : {ui->imageUdpRate, ui->imagePortRate, ui->imageGimbalUdpRate,
+                          ui->imageGimbalPortRate, ui->imgXplaneTrackerUdpRate, ui->imgTrackerPortRate}) {
         state->setText(tr("StatusUnConnect"));
         state->setStyleSheet(QStringLiteral("color:rgb(89, 87, 87)"));
     }
@@ -171,12 +205,12 @@ void MainWindow::createFaultSwitches()
 {
     struct Switch
     {
-        SeekBar **field;
-        const char *name;
+        SeekBar** field;
+        const char* name;
         QString off;
         QString on;
         void (MainWindow::*slot)(bool);
-        QVBoxLayout *layout;
+        QVBoxLayout* layout;
     };
     const Switch switches[] = {
         {&sbEngine, "sbEngine", tr("LAB_ENGINE_SHUTDOWN"), tr("LAB_ENGINE_NORMAL"),
@@ -185,11 +219,11 @@ void MainWindow::createFaultSwitches()
          &MainWindow::onSeekbarRudderclicked, ui->verticalLayout_19},
         {&sbGps, "sbGps", tr("LAB_GPS_SHUTDOWN"), tr("LAB_GPS_NORMAL"), &MainWindow::onSeekbarGpsclicked,
          ui->verticalLayout_20},
-        {&sbMotor, "sbMotor", tr("LAB_MOTOR_SHUTDOWN"), tr("LAB_MOTOR_NORMAL"), &MainWindow::onSeekbarMotorclicked,
-         ui->verticalLayout_20},
+        {&sbMotor, "sbMotor", tr("LAB_MOTOR_SHUTDOWN"), tr("LAB_MOTOR_NORMAL"),
+         &MainWindow::onSeekbarMotorclicked, ui->verticalLayout_20},
     };
-    for (const Switch &s : switches) {
-        auto *bar = new SeekBar;
+    for (const Switch& s : switches) {
+        auto* bar = new SeekBar;
         bar->setObjectName(QLatin1String(s.name));
         bar->setHeight(30);
         bar->useDarkPalette();
@@ -221,11 +255,11 @@ void MainWindow::fitToContents()
     // Panels shown or hidden while the window is hidden leave stale size hints
     // cached in the widgets' layout items and in the enclosing layouts (no
     // layout request runs for a window never shown); drop them all, then measure.
-    const auto widgets = findChildren<QWidget *>();
-    for (QWidget *w : widgets)
+    const auto widgets = findChildren<QWidget*>();
+    for (QWidget* w : widgets)
         w->updateGeometry();
-    const auto layouts = findChildren<QLayout *>();
-    for (QLayout *l : layouts)
+    const auto layouts = findChildren<QLayout*>();
+    for (QLayout* l : layouts)
         l->invalidate();
     adjustSize();
 }
@@ -249,7 +283,7 @@ void MainWindow::initAutoOpen()
     connect(&autoOpener, &AutoOpenSerialPort::autoOpenProgress, this, &MainWindow::notifyAutoOpenProgress);
 }
 
-MainWindow::Link *MainWindow::linkOf(ConnectHelper *connector)
+MainWindow::Link* MainWindow::linkOf(ConnectHelper* connector)
 {
     for (int i = 0; i < 3; ++i)
         if (connector && links[i].helper == connector)
@@ -267,7 +301,7 @@ bool MainWindow::isUdpConnected(LinkIndex link) const
     return links[link].udpConnected;
 }
 
-ConnectHelper *MainWindow::connector(LinkIndex link) const
+ConnectHelper* MainWindow::connector(LinkIndex link) const
 {
     return links[link].helper;
 }
@@ -285,25 +319,26 @@ bool MainWindow::isDisplayTimerRunning() const
     return displayTimer && displayTimer->isActive();
 }
 
-void MainWindow::searchPorts(Link &link)
+void MainWindow::searchPorts(Link& link)
 {
     // The system's ports, plus emulated devices named in TOLVO_EXTRA_SERIAL_PORTS.
     link.ports->clear();
-    for (const SerialPortEntry &port : SystemSerialPortCatalogue::instance().availablePorts())
+    for (const SerialPortEntry& port : SystemSerialPortCatalogue::instance().availablePorts())
         link.ports->addItem(port.portName);
 }
 
-void MainWindow::openSerialOf(Link &link, const QString &portName, int baudRate)
+void MainWindow::openSerialOf(Link& link, const QString& portName, int baudRate)
 {
     (link.helper->*link.openSerial)(portName, baudRate);
 }
 
-void MainWindow::openUdpOf(Link &link, const QString &host, const QString &localPort, const QString &remotePort)
+void MainWindow::openUdpOf(Link& link, const QString& host, const QString& localPort,
+                           const QString& remotePort)
 {
     (link.helper->*link.openUdp)(host, localPort, remotePort);
 }
 
-void MainWindow::showSerialClosed(Link &link)
+void MainWindow::showSerialClosed(Link& link)
 {
     link.serialOpen = false;
     link.open->setStyleSheet(kPortClosedImages);
@@ -312,7 +347,7 @@ void MainWindow::showSerialClosed(Link &link)
     link.search->setEnabled(true);
 }
 
-void MainWindow::toggleSerial(Link &link)
+void MainWindow::toggleSerial(Link& link)
 {
     if (link.serialOpen) {
         showSerialClosed(link);
@@ -322,7 +357,7 @@ void MainWindow::toggleSerial(Link &link)
     openSerialOf(link, link.ports->currentText(), link.bauds->currentText().toInt(nullptr, 10));
 }
 
-void MainWindow::toggleUdp(Link &link)
+void MainWindow::toggleUdp(Link& link)
 {
     if (link.udpConnected) {
         link.udpConnected = false;
@@ -337,19 +372,46 @@ void MainWindow::toggleUdp(Link &link)
               link.remotePortEdit->toPlainText());
 }
 
-void MainWindow::on_btnFind_clicked() { searchPorts(links[Flight]); }
-void MainWindow::on_btnGimbalFind_clicked() { searchPorts(links[Gimbal]); }
-void MainWindow::on_btnTrackerPortSearch_clicked() { searchPorts(links[Tracker]); }
-void MainWindow::on_btnOpen_clicked() { toggleSerial(links[Flight]); }
-void MainWindow::on_btnGimbalOpen_clicked() { toggleSerial(links[Gimbal]); }
-void MainWindow::on_btnTracekrPortOpen_clicked() { toggleSerial(links[Tracker]); }
-void MainWindow::on_btnConnect_clicked() { toggleUdp(links[Flight]); }
-void MainWindow::on_btnGimbalConnect_clicked() { toggleUdp(links[Gimbal]); }
-void MainWindow::on_btnXplaneTrackerUdpOpen_clicked() { toggleUdp(links[Tracker]); }
-
-void MainWindow::portOpened(ConnectHelper *connector, bool ok)
+void MainWindow::on_btnFind_clicked()
 {
-    Link *link = linkOf(connector);
+    searchPorts(links[Flight]);
+}
+void MainWindow::on_btnGimbalFind_clicked()
+{
+    searchPorts(links[Gimbal]);
+}
+void MainWindow::on_btnTrackerPortSearch_clicked()
+{
+    searchPorts(links[Tracker]);
+}
+void MainWindow::on_btnOpen_clicked()
+{
+    toggleSerial(links[Flight]);
+}
+void MainWindow::on_btnGimbalOpen_clicked()
+{
+    toggleSerial(links[Gimbal]);
+}
+void MainWindow::on_btnTracekrPortOpen_clicked()
+{
+    toggleSerial(links[Tracker]);
+}
+void MainWindow::on_btnConnect_clicked()
+{
+    toggleUdp(links[Flight]);
+}
+void MainWindow::on_btnGimbalConnect_clicked()
+{
+    toggleUdp(links[Gimbal]);
+}
+void MainWindow::on_btnXplaneTrackerUdpOpen_clicked()
+{
+    toggleUdp(links[Tracker]);
+}
+
+void MainWindow::portOpened(ConnectHelper* connector, bool ok)
+{
+    Link* link = linkOf(connector);
     if (!link)
         return;
     if (!ok) {
@@ -371,9 +433,9 @@ void MainWindow::portOpened(ConnectHelper *connector, bool ok)
     startDisplayTimer();
 }
 
-void MainWindow::udpOpened(ConnectHelper *connector, bool ok)
+void MainWindow::udpOpened(ConnectHelper* connector, bool ok)
 {
-    Link *link = linkOf(connector);
+    Link* link = linkOf(connector);
     if (!link)
         return;
     if (!ok) {
@@ -389,13 +451,13 @@ void MainWindow::udpOpened(ConnectHelper *connector, bool ok)
     startDisplayTimer();
 }
 
-void MainWindow::serialLost(ConnectHelper *connector)
+void MainWindow::serialLost(ConnectHelper* connector)
 {
-    Link *link = linkOf(connector);
+    Link* link = linkOf(connector);
     if (!link)
         return;
     // Shown as closed, as after the open button, so the user can open the port again once it is back.
-    static const char *const names[] = {"flight", "gimbal", "tracker"};
+    static const char* const names[] = {"flight", "gimbal", "tracker"};
     qCWarning(lcDetailedView) << "serial device of the" << names[link - links] << "link lost; shown closed";
     showSerialClosed(*link);
 }
@@ -413,7 +475,7 @@ void MainWindow::onAutoOpen()
 {
     ui->btnAutoOpen->setEnabled(false);
     for (int i = 0; i < 3; ++i) {
-        Link &link = links[i];
+        Link& link = links[i];
         link.helper->disconnectSerial();
         // The UDP handler closes but stays with the link for the next open.
         emit link.helper->closeUdp();
@@ -435,8 +497,9 @@ void MainWindow::on_btnAutoOpen_clicked()
 
 void MainWindow::onOpenSerialPort(int serialType, QString portname, int baudRate)
 {
-    qCDebug(lcDetailedView) << "serialType: " << serialType << "portname: " << portname << "baudRate: " << baudRate;
-    Link *link = nullptr;
+    qCDebug(lcDetailedView) << "serialType: " << serialType << "portname: " << portname
+                            << "baudRate: " << baudRate;
+    Link* link = nullptr;
     for (int i = 0; i < 3; ++i)
         if (links[i].serialType == serialType)
             link = &links[i];
@@ -487,10 +550,10 @@ void MainWindow::updateDisplay()
     }
     emit notifyLinkState(map);
 
-    QLabel *const numbers[6] = {ui->lPortRate,       ui->lUdpRate,           ui->lGimbalPortRate,
-                                ui->lGimbalUdpRate,  ui->labTrackerPortRate, ui->labXplaneTrackerUdpRate};
-    QLabel *const words[6] = {ui->imagePortRate,       ui->imageUdpRate,       ui->imageGimbalPortRate,
-                              ui->imageGimbalUdpRate,  ui->imgTrackerPortRate, ui->imgXplaneTrackerUdpRate};
+    QLabel* const numbers[6] = {ui->lPortRate,      ui->lUdpRate,           ui->lGimbalPortRate,
+                                ui->lGimbalUdpRate, ui->labTrackerPortRate, ui->labXplaneTrackerUdpRate};
+    QLabel* const words[6] = {ui->imagePortRate,      ui->imageUdpRate,       ui->imageGimbalPortRate,
+                              ui->imageGimbalUdpRate, ui->imgTrackerPortRate, ui->imgXplaneTrackerUdpRate};
     for (int key = 0; key < 6; ++key) {
         if (debugMode) {
             numbers[key]->setText(QString::number(counts[key]));
@@ -518,7 +581,7 @@ void MainWindow::on_btnLogo_clicked()
     emit notifyBack();
 }
 
-void MainWindow::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     const int answer = askQuestionBox(this, tr("LabConfirm"), QStringLiteral("%1?").arg(tr("MsgQuesExit")),
                                       QMessageBox::No, tr("BtnExit"), tr("BtnCancel"));
@@ -528,7 +591,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-void MainWindow::mousePressEvent(QMouseEvent *event)
+void MainWindow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         const QPoint p = event->globalPos() - frameGeometry().topLeft();
@@ -541,7 +604,7 @@ void MainWindow::mousePressEvent(QMouseEvent *event)
     QMainWindow::mousePressEvent(event);
 }
 
-void MainWindow::mouseMoveEvent(QMouseEvent *event)
+void MainWindow::mouseMoveEvent(QMouseEvent* event)
 {
     if (dragging) {
         move(pos() + (event->globalPos() - lastDragPosition));
@@ -550,7 +613,7 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
     QMainWindow::mouseMoveEvent(event);
 }
 
-void MainWindow::mouseReleaseEvent(QMouseEvent *event)
+void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         dragging = false;
@@ -595,25 +658,26 @@ void MainWindow::setTargetVisible(bool visible)
 
 QString MainWindow::simulatorPathFile()
 {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(SimulatorInstall::kPathFileName);
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+           QLatin1String(SimulatorInstall::kPathFileName);
 }
 
-QString MainWindow::readTextFile(const QString &path)
+QString MainWindow::readTextFile(const QString& path)
 {
     return SimulatorInstall::readTextFile(path);
 }
 
-void MainWindow::writeTextFile(const QString &path, const QString &text)
+void MainWindow::writeTextFile(const QString& path, const QString& text)
 {
     SimulatorInstall::writeTextFile(path, text);
 }
 
-bool MainWindow::installPlugins(const QString &simulatorDir)
+bool MainWindow::installPlugins(const QString& simulatorDir)
 {
     return SimulatorInstall::installPlugins(simulatorDir);
 }
 
-bool MainWindow::copyDirectory(const QString &source, const QString &destination, bool overwrite)
+bool MainWindow::copyDirectory(const QString& source, const QString& destination, bool overwrite)
 {
     return SimulatorInstall::copyDirectory(source, destination, overwrite);
 }
@@ -634,8 +698,7 @@ void MainWindow::startSimulator()
             return;
     }
     if (QMessageBox::warning(nullptr, tr("MsgNoexeOpenFailTitle"), tr("MsgNoexeOpenFailedContent"),
-                             QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     const QString chosen = chooseSimulatorPath();
     if (chosen.isEmpty())

@@ -54,22 +54,22 @@ public:
     // The three links, in the order of the link table.
     enum LinkIndex { Flight = 0, Gimbal = 1, Tracker = 2 };
 
-    explicit MainWindow(QWidget *parent = nullptr);
+    explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // 1 shows the debug panels, 0 the release panels; then fits and shows the window.
     void setViewMode(int mode);
     bool isDebugMode() const { return debugMode; }
 
-    void portOpened(ConnectHelper *connector, bool ok) override;
-    void udpOpened(ConnectHelper *connector, bool ok) override;
+    void portOpened(ConnectHelper* connector, bool ok) override;
+    void udpOpened(ConnectHelper* connector, bool ok) override;
     // The link's serial device went away; the link has already closed that side.
-    void serialLost(ConnectHelper *connector) override;
+    void serialLost(ConnectHelper* connector) override;
 
     // What the open-result callbacks recorded for a link.
     bool isSerialOpen(LinkIndex link) const;
     bool isUdpConnected(LinkIndex link) const;
-    ConnectHelper *connector(LinkIndex link) const;
+    ConnectHelper* connector(LinkIndex link) const;
     // The states of the last display tick, keyed as in notifyLinkState.
     QMap<int, int> linkStates() const;
     bool isDisplayTimerRunning() const;
@@ -77,14 +77,14 @@ public:
     // Simulator start and installation.
     static QString simulatorPathFile();
     // The whole file as GBK text; empty when it cannot be read.
-    static QString readTextFile(const QString &path);
+    static QString readTextFile(const QString& path);
     // Replaces the file's content with the text in GBK; nothing when it cannot be opened.
-    static void writeTextFile(const QString &path, const QString &text);
+    static void writeTextFile(const QString& path, const QString& text);
     // Installs from "xplaneplug-ins/" of the working directory into the
     // simulator folder; false when either folder is missing.
-    bool installPlugins(const QString &simulatorDir);
+    bool installPlugins(const QString& simulatorDir);
     // True when every entry was copied.
-    static bool copyDirectory(const QString &source, const QString &destination, bool overwrite);
+    static bool copyDirectory(const QString& source, const QString& destination, bool overwrite);
     // The classifier of one count: keys 0..3 against 40, 4 and 5 against 6.
     static int linkStateOf(int key, int count);
 
@@ -108,10 +108,10 @@ public slots:
     void startSimulator();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private slots:
     void on_btnFind_clicked();
@@ -138,35 +138,35 @@ private:
     void createFaultSwitches();
     void showDebugPanels(bool debug);
     void fitToContents();
-    Link *linkOf(ConnectHelper *connector);
-    void searchPorts(Link &link);
-    void toggleSerial(Link &link);
-    void showSerialClosed(Link &link);
-    void toggleUdp(Link &link);
-    void openSerialOf(Link &link, const QString &portName, int baudRate);
-    void openUdpOf(Link &link, const QString &host, const QString &localPort, const QString &remotePort);
+    Link* linkOf(ConnectHelper* connector);
+    void searchPorts(Link& link);
+    void toggleSerial(Link& link);
+    void showSerialClosed(Link& link);
+    void toggleUdp(Link& link);
+    void openSerialOf(Link& link, const QString& portName, int baudRate);
+    void openUdpOf(Link& link, const QString& host, const QString& localPort, const QString& remotePort);
     void startDisplayTimer();
     QString chooseSimulatorPath();
 
     QString versionSuffix;
     QString controlPort = QStringLiteral("65200");
-    Ui::MainWindow *ui;
-    ControlXplaneHelper *controlChannel = nullptr;
-    QTimer *displayTimer = nullptr;
+    Ui::MainWindow* ui;
+    ControlXplaneHelper* controlChannel = nullptr;
+    QTimer* displayTimer = nullptr;
     bool dragging = false;
     QPoint lastDragPosition;
     bool debugMode = false;
-    ConnectHelper *flightLink = nullptr;
+    ConnectHelper* flightLink = nullptr;
     bool gimbalSupport = false;
-    ConnectHelper *gimbalLink = nullptr;
-    ConnectHelper *trackerLink = nullptr;
+    ConnectHelper* gimbalLink = nullptr;
+    ConnectHelper* trackerLink = nullptr;
     AutoOpenSerialPort autoOpener;
     int linkState[6] = {};
-    ControlXplaneHelper *targetChannel = nullptr;
+    ControlXplaneHelper* targetChannel = nullptr;
 
-    Link *links = nullptr;  // flight, gimbal, tracker: flags, defaults and widgets
-    SeekBar *sbEngine = nullptr;
-    SeekBar *sbRudder = nullptr;
-    SeekBar *sbGps = nullptr;
-    SeekBar *sbMotor = nullptr;
+    Link* links = nullptr;  // flight, gimbal, tracker: flags, defaults and widgets
+    SeekBar* sbEngine = nullptr;
+    SeekBar* sbRudder = nullptr;
+    SeekBar* sbGps = nullptr;
+    SeekBar* sbMotor = nullptr;
 };

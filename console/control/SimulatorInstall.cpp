@@ -15,11 +15,11 @@ namespace {
 constexpr QDir::Filters kEveryEntry =
     QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
-bool isPluginFile(const QString &name)
+bool isPluginFile(const QString& name)
 {
     if (!name.endsWith(QLatin1String(kPluginSuffix)))
         return false;
-    for (const char *prefix : kPluginPrefixes)
+    for (const char* prefix : kPluginPrefixes)
         if (name.startsWith(QLatin1String(prefix)))
             return true;
     return false;
@@ -27,15 +27,15 @@ bool isPluginFile(const QString &name)
 
 // A plain copy: refuses to replace an existing file, which keeps installed
 // plug-in versions and the run-time library as they are.
-void copyFileKeeping(const QString &from, const QString &to)
+void copyFileKeeping(const QString& from, const QString& to)
 {
     if (!QFile::copy(from, to))
         qCDebug(lcInstall) << "not copied (kept or failed):" << to;
 }
 
-} // namespace
+}  // namespace
 
-QString readTextFile(const QString &path)
+QString readTextFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -45,7 +45,7 @@ QString readTextFile(const QString &path)
     return in.readAll();
 }
 
-void writeTextFile(const QString &path, const QString &text)
+void writeTextFile(const QString& path, const QString& text)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -55,12 +55,12 @@ void writeTextFile(const QString &path, const QString &text)
     out << text;
 }
 
-bool copyDirectory(const QString &source, const QString &destination, bool overwrite)
+bool copyDirectory(const QString& source, const QString& destination, bool overwrite)
 {
     if (!QDir(destination).exists() && !QDir().mkdir(destination))
         return false;
     const QFileInfoList entries = QDir(source).entryInfoList(kEveryEntry);
-    for (const QFileInfo &entry : entries) {
+    for (const QFileInfo& entry : entries) {
         const QString target = destination + QLatin1Char('/') + entry.fileName();
         bool copied;
         if (entry.isDir()) {
@@ -81,7 +81,7 @@ bool copyDirectory(const QString &source, const QString &destination, bool overw
     return true;
 }
 
-bool installPlugins(const QString &simulatorDir)
+bool installPlugins(const QString& simulatorDir)
 {
     if (simulatorDir.isEmpty() || !QDir(simulatorDir).exists())
         return false;
@@ -92,7 +92,7 @@ bool installPlugins(const QString &simulatorDir)
     const QString simulator = QDir::cleanPath(QDir(simulatorDir).absolutePath());
     const QString aircraft = QLatin1String(kAircraftFolder);
     const QFileInfoList entries = source.entryInfoList(kEveryEntry);
-    for (const QFileInfo &entry : entries) {
+    for (const QFileInfo& entry : entries) {
         const QString name = entry.fileName();
         if (entry.isDir()) {
             if (entry.absoluteFilePath().endsWith(aircraft)) {
@@ -104,14 +104,14 @@ bool installPlugins(const QString &simulatorDir)
         } else if (name == QLatin1String(kThreadLibrary)) {
             copyFileKeeping(entry.filePath(), simulator + QLatin1Char('/') + name);
         } else if (isPluginFile(name)) {
-            copyFileKeeping(entry.filePath(),
-                            simulator + QLatin1Char('/') + QLatin1String(kPluginFolder) + QLatin1Char('/') + name);
+            copyFileKeeping(entry.filePath(), simulator + QLatin1Char('/') + QLatin1String(kPluginFolder) +
+                                                  QLatin1Char('/') + name);
         }
     }
     return true;
 }
 
-QString workingDirectoryOf(const QString &executablePath)
+QString workingDirectoryOf(const QString& executablePath)
 {
     int cut = executablePath.lastIndexOf(QLatin1Char('\\'));
     if (cut <= 0)
@@ -121,4 +121,4 @@ QString workingDirectoryOf(const QString &executablePath)
     return cut < 0 ? executablePath : executablePath.left(cut);
 }
 
-} // namespace SimulatorInstall
+}  // namespace SimulatorInstall

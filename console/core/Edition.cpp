@@ -22,4 +22,4 @@ uint32_t requiredDevices()
 #endif
 }
 
-} // namespace Edition
+}  // namespace Edition

@@ -13,4 +13,4 @@ bool gimbalSupport();
 // Devices that auto-detection must find: 0x2 FCS, 0x4 gimbal line, 0x8 tracker board.
 uint32_t requiredDevices();
 
-} // namespace Edition
+}  // namespace Edition

@@ -27,7 +27,7 @@ uint32_t place(int value, Field f)
     return (static_cast<uint32_t>(value) & f.mask) << f.shift;
 }
 
-} // namespace
+}  // namespace
 
 GpsTime GpsTime::unpack(uint32_t packed)
 {
@@ -43,6 +43,6 @@ GpsTime GpsTime::unpack(uint32_t packed)
 
 uint32_t GpsTime::pack() const
 {
-    return place(year - kBaseYear, kYear) | place(month, kMonth) | place(day, kDay)
-        | place(hour, kHour) | place(minute, kMinute) | place(second, kSecond);
+    return place(year - kBaseYear, kYear) | place(month, kMonth) | place(day, kDay) | place(hour, kHour) |
+           place(minute, kMinute) | place(second, kSecond);
 }

@@ -10,9 +10,9 @@ namespace {
 
 const char kEnglish[] = "simulation-en_US";
 
-} // namespace
+}  // namespace
 
-QString translationBaseName(const QString &localeName)
+QString translationBaseName(const QString& localeName)
 {
     if (localeName.compare(QLatin1String("zh_CN"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("simulation-zh_CN");
@@ -21,11 +21,11 @@ QString translationBaseName(const QString &localeName)
     return QString::fromLatin1(kEnglish);
 }
 
-QTranslator *installTranslation(const QString &localeName, const QString &directory)
+QTranslator* installTranslation(const QString& localeName, const QString& directory)
 {
     qCDebug(lcStartup) << "locale" << localeName;
     // Lives as long as the application; the forms look every text up through it.
-    auto *translator = new QTranslator(QCoreApplication::instance());
+    auto* translator = new QTranslator(QCoreApplication::instance());
     if (translator->load(translationBaseName(localeName), directory)) {
         QCoreApplication::installTranslator(translator);
         qCDebug(lcStartup) << "qm load success";

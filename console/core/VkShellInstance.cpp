@@ -12,7 +12,7 @@ VkShellInstance::VkShellInstance()
 {
 }
 
-VkShellInstance &VkShellInstance::instance()
+VkShellInstance& VkShellInstance::instance()
 {
     static VkShellInstance shell;
     return shell;
@@ -24,7 +24,7 @@ bool VkShellInstance::isDetectionComplete(uint32_t found) const
 }
 
 void VkShellInstance::storeNavigation(uint32_t packedTime, int32_t latitudeE7, int32_t longitudeE7,
-    int32_t altitudeMm)
+                                      int32_t altitudeMm)
 {
     gpsTime = packedTime;
     latitude = latitudeE7 / 10000000.0;

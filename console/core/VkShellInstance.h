@@ -13,18 +13,18 @@ class VkShellInstance : public QObject
 {
     Q_OBJECT
 public:
-    static VkShellInstance &instance();
+    static VkShellInstance& instance();
 
     // Edition settings, fixed at construction by the linked edition library.
     std::atomic<bool> gimbalSupport;
     std::atomic<uint32_t> requiredDevices;
 
-    std::atomic<uint32_t> gpsTime{0};      // packed, see GpsTime
-    std::atomic<double> latitude{0.0};     // degrees
-    std::atomic<double> longitude{0.0};    // degrees
-    std::atomic<float> altitude{0.0f};     // metres
-    std::atomic<float> gimbalAngle1{0.0f}; // pitch, degrees
-    std::atomic<float> gimbalAngle2{0.0f}; // yaw, degrees, -180..180
+    std::atomic<uint32_t> gpsTime{0};       // packed, see GpsTime
+    std::atomic<double> latitude{0.0};      // degrees
+    std::atomic<double> longitude{0.0};     // degrees
+    std::atomic<float> altitude{0.0f};      // metres
+    std::atomic<float> gimbalAngle1{0.0f};  // pitch, degrees
+    std::atomic<float> gimbalAngle2{0.0f};  // yaw, degrees, -180..180
 
     // A detection result counts as success only when it equals requiredDevices.
     bool isDetectionComplete(uint32_t found) const;

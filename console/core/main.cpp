@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QIcon>
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     // The edition's icon, which a Windows build carries as the executable's resource.

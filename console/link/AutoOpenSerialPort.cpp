@@ -20,15 +20,16 @@ constexpr uchar kFcsFirstItem = 0xC0;
 constexpr uchar kTrackerStart = 0xBB;
 constexpr int kTrackerFrameSize = 8;
 
-} // namespace
+}  // namespace
 
-AutoOpenSerialPort::AutoOpenSerialPort(QObject *parent)
+AutoOpenSerialPort::AutoOpenSerialPort(QObject* parent)
     : AutoOpenSerialPort(&SystemSerialPortCatalogue::instance(), VkShellInstance::instance().gimbalSupport,
                          static_cast<int>(VkShellInstance::instance().requiredDevices.load()), parent)
 {
 }
 
-AutoOpenSerialPort::AutoOpenSerialPort(const SerialPortCatalogue *c, bool gimbal, int required, QObject *parent)
+AutoOpenSerialPort::AutoOpenSerialPort(const SerialPortCatalogue* c, bool gimbal, int required,
+                                       QObject* parent)
     : QObject(parent)
     , gimbalSupport(gimbal)
     , requiredDevices(required)
@@ -47,7 +48,7 @@ int AutoOpenSerialPort::start()
 {
     candidates.clear();
     const QList<SerialPortEntry> ports = catalogue ? catalogue->availablePorts() : QList<SerialPortEntry>();
-    for (const SerialPortEntry &p : ports) {
+    for (const SerialPortEntry& p : ports) {
         if (p.hasVendorIdentifier && p.hasProductIdentifier) {
             qCDebug(lcAutoOpen) << p.portName;
             candidates.append(p.portName);
@@ -134,14 +135,14 @@ void AutoOpenSerialPort::onTimeout()
 void AutoOpenSerialPort::scan()
 {
     using namespace FrameWire;
-    const uchar *b = reinterpret_cast<const uchar *>(received.constData());
+    const uchar* b = reinterpret_cast<const uchar*>(received.constData());
     const int n = received.size();
     for (int i = 0; i + 1 < n; ++i) {
         if (b[i] == kSync1 && b[i + 1] == kSync2 && i + 2 < n) {
             const int length = b[i + kLengthOffset];
             // A length above the largest frame cannot carry a valid CRC.
-            if (length > kMaxLength || length < kCrcSize || i + frameSize(length) > n
-                || !frameCrcValid(b + i, frameSize(length)))
+            if (length > kMaxLength || length < kCrcSize || i + frameSize(length) > n ||
+                !frameCrcValid(b + i, frameSize(length)))
                 continue;
             if (length <= kGimbalLineMaxLength) {
                 if (gimbalSupport)

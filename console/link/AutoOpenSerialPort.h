@@ -29,9 +29,9 @@ public:
     static constexpr int kFirstFinishAnimationMs = 10000;
 
     // Edition settings from the shared run state, the system's port catalogue.
-    explicit AutoOpenSerialPort(QObject *parent = nullptr);
-    AutoOpenSerialPort(const SerialPortCatalogue *catalogue, bool gimbalSupport, int requiredDevices,
-                       QObject *parent = nullptr);
+    explicit AutoOpenSerialPort(QObject* parent = nullptr);
+    AutoOpenSerialPort(const SerialPortCatalogue* catalogue, bool gimbalSupport, int requiredDevices,
+                       QObject* parent = nullptr);
     ~AutoOpenSerialPort() override;
 
     // 0 when scanning has started, 1 when there is no candidate port.
@@ -53,8 +53,8 @@ private:
     void announce(int type);
     void finish();
 
-    QSerialPort *port = nullptr;
-    QTimer *timer = nullptr;
+    QSerialPort* port = nullptr;
+    QTimer* timer = nullptr;
     QByteArray received;
     QStringList candidates;
     QStringList claimed;
@@ -69,5 +69,5 @@ private:
     bool gimbalSupport = false;
     int requiredDevices = 0;
     char readBuffer[kReadChunk] = {};
-    const SerialPortCatalogue *catalogue = nullptr;
+    const SerialPortCatalogue* catalogue = nullptr;
 };

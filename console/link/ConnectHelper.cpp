@@ -26,14 +26,14 @@ struct Factories
     std::map<LinkKind, ConnectHelper::UdpHandlerFactory> udps;
 };
 
-Factories &factories()
+Factories& factories()
 {
     static Factories f;
     return f;
 }
 
 template <typename Factory>
-void storeFactory(std::map<LinkKind, Factory> &map, LinkKind kind, Factory factory)
+void storeFactory(std::map<LinkKind, Factory>& map, LinkKind kind, Factory factory)
 {
     std::lock_guard<std::mutex> lock(factories().mutex);
     map[kind] = std::move(factory);
@@ -41,7 +41,7 @@ void storeFactory(std::map<LinkKind, Factory> &map, LinkKind kind, Factory facto
 
 // The registered class for kind, or the plain Handler.
 template <typename Handler, typename Factory>
-Handler *makeHandler(const std::map<LinkKind, Factory> &map, LinkKind kind)
+Handler* makeHandler(const std::map<LinkKind, Factory>& map, LinkKind kind)
 {
     Factory factory;
     {
@@ -53,9 +53,9 @@ Handler *makeHandler(const std::map<LinkKind, Factory> &map, LinkKind kind)
     return factory ? factory() : new Handler;
 }
 
-} // namespace
+}  // namespace
 
-ConnectHelper::ConnectHelper(OpenListener *l, QObject *parent)
+ConnectHelper::ConnectHelper(OpenListener* l, QObject* parent)
     : QObject(parent)
     , listener(l)
 {
@@ -68,8 +68,8 @@ ConnectHelper::~ConnectHelper()
     // Forgotten handlers still closing end now; their thread objects are our
     // children and go with us.
     // Every thread child is a released handler's (HandlerThread::release).
-    for (QThread *child : findChildren<QThread *>(QString(), Qt::FindDirectChildrenOnly)) {
-        auto *t = static_cast<HandlerThread::LinkThread *>(child);
+    for (QThread* child : findChildren<QThread*>(QString(), Qt::FindDirectChildrenOnly)) {
+        auto* t = static_cast<HandlerThread::LinkThread*>(child);
         if (!t->waitHandedOver(kStopWaitMs)) {
             t->quit();
             t->waitHandedOver(ULONG_MAX);
@@ -87,37 +87,39 @@ void ConnectHelper::setUdpHandlerFactory(LinkKind kind, UdpHandlerFactory factor
     storeFactory(factories().udps, kind, std::move(factory));
 }
 
-void ConnectHelper::openSerial(const QString &portName, int baudRate)
+void ConnectHelper::openSerial(const QString& portName, int baudRate)
 {
     openSerialAs(LinkKind::Plain, portName, baudRate);
 }
 
-void ConnectHelper::openGimbalSerial(const QString &portName, int baudRate)
+void ConnectHelper::openGimbalSerial(const QString& portName, int baudRate)
 {
     openSerialAs(LinkKind::Gimbal, portName, baudRate);
 }
 
-void ConnectHelper::openTrackerSerial(const QString &portName, int baudRate)
+void ConnectHelper::openTrackerSerial(const QString& portName, int baudRate)
 {
     openSerialAs(LinkKind::Tracker, portName, baudRate);
 }
 
-void ConnectHelper::openUdp(const QString &remoteIp, const QString &localPort, const QString &remotePort)
+void ConnectHelper::openUdp(const QString& remoteIp, const QString& localPort, const QString& remotePort)
 {
     openUdpAs(LinkKind::Plain, remoteIp, localPort, remotePort);
 }
 
-void ConnectHelper::openGimbalUdp(const QString &remoteIp, const QString &localPort, const QString &remotePort)
+void ConnectHelper::openGimbalUdp(const QString& remoteIp, const QString& localPort,
+                                  const QString& remotePort)
 {
     openUdpAs(LinkKind::Gimbal, remoteIp, localPort, remotePort);
 }
 
-void ConnectHelper::openTrackerUdp(const QString &remoteIp, const QString &localPort, const QString &remotePort)
+void ConnectHelper::openTrackerUdp(const QString& remoteIp, const QString& localPort,
+                                   const QString& remotePort)
 {
     openUdpAs(LinkKind::Tracker, remoteIp, localPort, remotePort);
 }
 
-void ConnectHelper::openSerialAs(LinkKind kind, const QString &portName, int baudRate)
+void ConnectHelper::openSerialAs(LinkKind kind, const QString& portName, int baudRate)
 {
     if (!portHandler)
         portHandler = makeHandler<PortHandler>(factories().ports, kind);
@@ -125,8 +127,8 @@ void ConnectHelper::openSerialAs(LinkKind kind, const QString &portName, int bau
     portHandler->open(portName, baudRate, this);
 }
 
-void ConnectHelper::openUdpAs(LinkKind kind, const QString &remoteIp, const QString &localPort,
-                              const QString &remotePort)
+void ConnectHelper::openUdpAs(LinkKind kind, const QString& remoteIp, const QString& localPort,
+                              const QString& remotePort)
 {
     if (!udpHandler)
         udpHandler = makeHandler<UdpHandler>(factories().udps, kind);
@@ -137,7 +139,7 @@ void ConnectHelper::onOpenPortResult(bool result)
 {
     // A result from a handler this link has already forgotten (sender() is
     // then null or another object) is stale.
-    if (!portHandler || sender() != static_cast<QObject *>(portHandler))
+    if (!portHandler || sender() != static_cast<QObject*>(portHandler))
         return;
     if (result && portHandler && udpHandler)
         linkQueues();
@@ -147,7 +149,7 @@ void ConnectHelper::onOpenPortResult(bool result)
 
 void ConnectHelper::onOpenUdpResult(bool result)
 {
-    if (!udpHandler || sender() != static_cast<QObject *>(udpHandler))
+    if (!udpHandler || sender() != static_cast<QObject*>(udpHandler))
         return;
     if (result && portHandler && udpHandler)
         linkQueues();
@@ -189,7 +191,7 @@ void ConnectHelper::disconnectUdp()
 
 void ConnectHelper::onPortLost()
 {
-    if (!portHandler || sender() != static_cast<QObject *>(portHandler))
+    if (!portHandler || sender() != static_cast<QObject*>(portHandler))
         return;
     detachQueues();
     retire(portHandler);
@@ -200,14 +202,13 @@ void ConnectHelper::onPortLost()
 
 // Forgets the handler, which is closing (or has closed) on its own thread and
 // is deleted there when the thread ends.
-template <typename Handler>
-void ConnectHelper::retire(Handler *&handler)
+template <typename Handler> void ConnectHelper::retire(Handler*& handler)
 {
-    Handler *h = handler;
+    Handler* h = handler;
     handler = nullptr;
     if (!h)
         return;
-    QPointer<HandlerThread::LinkThread> thread = static_cast<HandlerThread::LinkThread *>(h->workerThread());
+    QPointer<HandlerThread::LinkThread> thread = static_cast<HandlerThread::LinkThread*>(h->workerThread());
     h->release(this);
     // Closing takes a few milliseconds; waiting for it here means the port
     // is free again when the disconnect returns, so an immediate reopen works.

@@ -25,19 +25,19 @@ class ConnectHelper : public QObject
     Q_OBJECT
 
 public:
-    using PortHandlerFactory = std::function<PortHandler *()>;
-    using UdpHandlerFactory = std::function<UdpHandler *()>;
+    using PortHandlerFactory = std::function<PortHandler*()>;
+    using UdpHandlerFactory = std::function<UdpHandler*()>;
 
-    explicit ConnectHelper(OpenListener *listener, QObject *parent = nullptr);
+    explicit ConnectHelper(OpenListener* listener, QObject* parent = nullptr);
     ~ConnectHelper() override;
 
-    void openSerial(const QString &portName, int baudRate);
-    void openGimbalSerial(const QString &portName, int baudRate);
-    void openTrackerSerial(const QString &portName, int baudRate);
+    void openSerial(const QString& portName, int baudRate);
+    void openGimbalSerial(const QString& portName, int baudRate);
+    void openTrackerSerial(const QString& portName, int baudRate);
 
-    void openUdp(const QString &remoteIp, const QString &localPort, const QString &remotePort);
-    void openGimbalUdp(const QString &remoteIp, const QString &localPort, const QString &remotePort);
-    void openTrackerUdp(const QString &remoteIp, const QString &localPort, const QString &remotePort);
+    void openUdp(const QString& remoteIp, const QString& localPort, const QString& remotePort);
+    void openGimbalUdp(const QString& remoteIp, const QString& localPort, const QString& remotePort);
+    void openTrackerUdp(const QString& remoteIp, const QString& localPort, const QString& remotePort);
 
     // Close one side on its own thread and forget its handler; the next
     // open creates a new one. Both handlers drop the queues.
@@ -51,8 +51,8 @@ public:
     int baudRate() const;
     QString portName() const;
 
-    PortHandler *serialHandler() const { return portHandler; }
-    UdpHandler *datagramHandler() const { return udpHandler; }
+    PortHandler* serialHandler() const { return portHandler; }
+    UdpHandler* datagramHandler() const { return udpHandler; }
 
     // Process-wide, and the one way to give a link kind its handler classes
     // (the relays register theirs at start). Unset, a kind gets the plain
@@ -74,14 +74,15 @@ signals:
     void serialLost();
 
 private:
-    void openSerialAs(LinkKind kind, const QString &portName, int baudRate);
-    void openUdpAs(LinkKind kind, const QString &remoteIp, const QString &localPort, const QString &remotePort);
+    void openSerialAs(LinkKind kind, const QString& portName, int baudRate);
+    void openUdpAs(LinkKind kind, const QString& remoteIp, const QString& localPort,
+                   const QString& remotePort);
     void linkQueues();
     void detachQueues();
-    template <typename Handler> void retire(Handler *&handler);
+    template <typename Handler> void retire(Handler*& handler);
 
-    PortHandler *portHandler = nullptr;
-    UdpHandler *udpHandler = nullptr;
-    OpenListener *listener = nullptr;
+    PortHandler* portHandler = nullptr;
+    UdpHandler* udpHandler = nullptr;
+    OpenListener* listener = nullptr;
     int baud = 0;
 };

@@ -17,9 +17,10 @@ constexpr int kTracker = 4;
 // 2 -> 0x2, 3 -> 0x4, 4 -> 0x8; 0 for any other type.
 constexpr tdu4 bitOf(int type)
 {
-    return type == kFcs ? DeviceBits::kFcs
-        : type == kGimbalLine ? DeviceBits::kGimbalLine
-        : type == kTracker ? DeviceBits::kTracker : 0;
+    return type == kFcs          ? DeviceBits::kFcs
+           : type == kGimbalLine ? DeviceBits::kGimbalLine
+           : type == kTracker    ? DeviceBits::kTracker
+                                 : 0;
 }
 
-} // namespace DeviceType
+}  // namespace DeviceType

@@ -8,14 +8,14 @@ namespace {
 
 uchar g_buildBuffer[256];
 
-int itemArea(const uchar *frame)
+int itemArea(const uchar* frame)
 {
     return frame[kLengthOffset] - kCrcSize;
 }
 
-} // namespace
+}  // namespace
 
-uint16_t crc16(const uchar *data, uchar count)
+uint16_t crc16(const uchar* data, uchar count)
 {
     uint16_t value = 0xFFFF;
     for (unsigned i = 0; i < count; ++i) {
@@ -30,7 +30,7 @@ uint16_t crc16(const uchar *data, uchar count)
     return value;
 }
 
-bool frameCrcValid(const uchar *frame, int frameLen)
+bool frameCrcValid(const uchar* frame, int frameLen)
 {
     if (frameLen < kCrcSize || frameLen > kMaxFrameSize)
         return false;
@@ -40,11 +40,11 @@ bool frameCrcValid(const uchar *frame, int frameLen)
 
 // Sizes are kept at full width: a data length byte of 254 or 255 would wrap
 // a byte-wide size to 0 or 1 and the walk would never end.
-int countItems(const uchar *frame)
+int countItems(const uchar* frame)
 {
     if (frame[kLengthOffset] < kCrcSize)
         return 1;
-    const uchar *items = frame + kItemsOffset;
+    const uchar* items = frame + kItemsOffset;
     int remaining = itemArea(frame);
     int size = items[kItemLengthOffset] + kItemHeaderSize;
     int offset = 0;
@@ -65,12 +65,12 @@ int countItems(const uchar *frame)
     return count;
 }
 
-const uchar *getItem(const uchar *frame, uchar index, uchar *outLen)
+const uchar* getItem(const uchar* frame, uchar index, uchar* outLen)
 {
     // A length byte below 2 leaves no room for even the item header.
     if (frame[kLengthOffset] < kCrcSize)
         return nullptr;
-    const uchar *items = frame + kItemsOffset;
+    const uchar* items = frame + kItemsOffset;
     if (index == 0) {
         *outLen = items[kItemLengthOffset];
         return items;
@@ -93,7 +93,7 @@ const uchar *getItem(const uchar *frame, uchar index, uchar *outLen)
     }
 }
 
-uchar *buildItem(uchar id, const void *data, uchar *n)
+uchar* buildItem(uchar id, const void* data, uchar* n)
 {
     const int dataLen = *n;
     if (dataLen + kItemHeaderSize > kMaxFrameSize)
@@ -106,7 +106,7 @@ uchar *buildItem(uchar id, const void *data, uchar *n)
     return g_buildBuffer;
 }
 
-uchar *buildFrameFromParts(const void *first, uchar firstLen, const void *second, uchar *secondLen)
+uchar* buildFrameFromParts(const void* first, uchar firstLen, const void* second, uchar* secondLen)
 {
     const int area = firstLen + *secondLen;
     if (area > kMaxItemArea)

@@ -6,29 +6,29 @@
 
 // CRC-16/MODBUS (reflected 0xA001, start 0xFFFF, no final XOR), bit by bit.
 // A count of 0 yields 0xFFFF.
-uint16_t crc16(const uchar *data, uchar count);
+uint16_t crc16(const uchar* data, uchar count);
 
 // True when the last two of the frameLen bytes (at most 255) hold the CRC of
 // the bytes before them; false when frameLen leaves no room for a CRC.
-bool frameCrcValid(const uchar *frame, int frameLen);
+bool frameCrcValid(const uchar* frame, int frameLen);
 
 // Number of items in a complete frame. A frame always counts at least one
 // item, and an item that runs past the item area is still counted.
-int countItems(const uchar *frame);
+int countItems(const uchar* frame);
 
 // Pointer to item `index` (its id byte) or null when there is no such item.
 // For index 0 *outLen is the item's data length; for later items it is the
 // item's whole size (data length + 2).
-const uchar *getItem(const uchar *frame, uchar index, uchar *outLen);
+const uchar* getItem(const uchar* frame, uchar index, uchar* outLen);
 
 // The builders share one static 256-byte result buffer: a result is valid
 // until the next builder call, and only one thread may use them.
 
 // id, n, data. In: *n = data length; out: *n = data length + 2.
 // Returns null (and leaves *n) when the item would not fit a result.
-uchar *buildItem(uchar id, const void *data, uchar *n);
+uchar* buildItem(uchar id, const void* data, uchar* n);
 
 // A frame whose item area is firstLen bytes of first then *secondLen bytes of
 // second; out: *secondLen = whole frame length. Returns null (and leaves
 // *secondLen) when the parts exceed the largest item area.
-uchar *buildFrameFromParts(const void *first, uchar firstLen, const void *second, uchar *secondLen);
+uchar* buildFrameFromParts(const void* first, uchar firstLen, const void* second, uchar* secondLen);

@@ -14,7 +14,7 @@ FrameQueue::~FrameQueue()
     delete[] blocks;
 }
 
-int FrameQueue::push(const void *data, int length)
+int FrameQueue::push(const void* data, int length)
 {
     if (length < 0 || length > Block::kCapacity || (length > 0 && !data)) {
         qCDebug(lcFrameQueue) << "Block refused, length" << length << "tag" << tag();
@@ -26,7 +26,7 @@ int FrameQueue::push(const void *data, int length)
         qCDebug(lcFrameQueue) << "Circular buffer is full:" << queueTag;
         tail = advance(tail);
     }
-    Block &slot = blocks[head];
+    Block& slot = blocks[head];
     if (length > 0)
         std::memcpy(slot.data, data, static_cast<size_t>(length));
     slot.length = length;
@@ -36,12 +36,12 @@ int FrameQueue::push(const void *data, int length)
     return 0;
 }
 
-int FrameQueue::pop(Block *out)
+int FrameQueue::pop(Block* out)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     if (tail == head)
         return -1;
-    const Block &slot = blocks[tail];
+    const Block& slot = blocks[tail];
     std::memcpy(out->data, slot.data, static_cast<size_t>(slot.length));
     out->length = slot.length;
     tail = advance(tail);

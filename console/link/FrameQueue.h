@@ -22,14 +22,14 @@ public:
     FrameQueue();
     ~FrameQueue();
 
-    FrameQueue(const FrameQueue &) = delete;
-    FrameQueue &operator=(const FrameQueue &) = delete;
+    FrameQueue(const FrameQueue&) = delete;
+    FrameQueue& operator=(const FrameQueue&) = delete;
 
     // 0 when stored; -1 (nothing stored) for a length outside 0..256.
-    int push(const void *data, int length);
+    int push(const void* data, int length);
 
     // 0 and the oldest block copied into out, or -1 when empty.
-    int pop(Block *out);
+    int pop(Block* out);
 
     bool isEmpty() const;
 
@@ -47,7 +47,7 @@ private:
 
     int head = 0;
     int tail = 0;
-    Block *blocks;
+    Block* blocks;
     // The standard one rather than Qt's, so ThreadSanitizer sees its ordering.
     mutable std::recursive_mutex mutex;
     int queueTag = 0;

@@ -32,7 +32,7 @@ public:
         std::atomic<int> handedOver{0};
     };
 
-    HandlerThread(QObject *handler, const QString &name)
+    HandlerThread(QObject* handler, const QString& name)
         : handler(handler)
         , thread(new LinkThread)
     {
@@ -40,7 +40,8 @@ public:
         handler->moveToThread(thread);
         QObject::connect(thread, SIGNAL(started()), handler, SLOT(run()));
         // The thread's own context: the slot may delete the handler.
-        QObject::connect(thread, &QThread::finished, thread, [this] { ended(); }, Qt::DirectConnection);
+        QObject::connect(
+            thread, &QThread::finished, thread, [this] { ended(); }, Qt::DirectConnection);
     }
 
     ~HandlerThread()
@@ -55,11 +56,11 @@ public:
         delete thread;
     }
 
-    HandlerThread(const HandlerThread &) = delete;
-    HandlerThread &operator=(const HandlerThread &) = delete;
+    HandlerThread(const HandlerThread&) = delete;
+    HandlerThread& operator=(const HandlerThread&) = delete;
 
-    QThread *get() const { return thread; }
-    QThread *operator->() const { return thread; }
+    QThread* get() const { return thread; }
+    QThread* operator->() const { return thread; }
 
     // Owner's thread: starts (or restarts) the thread.
     void start()
@@ -98,7 +99,7 @@ public:
     // own thread when that ends, or here when the thread is not running. The
     // thread object becomes a child of owner, which deletes it at the latest.
     // The caller must not touch the handler afterwards.
-    void release(QObject *owner)
+    void release(QObject* owner)
     {
         thread->setParent(owner);
         if (state.exchange(Released, std::memory_order_acq_rel) == Stopped) {
@@ -116,12 +117,12 @@ private:
     {
         if (state.exchange(Stopped, std::memory_order_acq_rel) != Released)
             return;
-        LinkThread *t = thread;
+        LinkThread* t = thread;
         delete handler;  // and this HandlerThread with it
         t->handedOver.store(1, std::memory_order_release);
     }
 
-    QObject *handler;
-    LinkThread *thread;
+    QObject* handler;
+    LinkThread* thread;
     std::atomic<int> state{Stopped};
 };

@@ -12,5 +12,5 @@ public:
     // valid is false when the CRC check failed. The bytes stay unchanged until
     // nine further frames have been delivered by the same parser; copy them to
     // keep them longer.
-    virtual void onFrame(bool valid, uchar *frame, int frameLen) = 0;
+    virtual void onFrame(bool valid, uchar* frame, int frameLen) = 0;
 };

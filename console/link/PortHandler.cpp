@@ -28,7 +28,7 @@ qint64 nowUs()
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-} // namespace
+}  // namespace
 
 PortHandler::PortHandler()
     : workThread(this, QStringLiteral("PortHandler"))
@@ -45,15 +45,17 @@ PortHandler::~PortHandler()
     delete port;
 }
 
-void PortHandler::open(const QString &portName, int baudRate, ConnectHelper *c)
+void PortHandler::open(const QString& portName, int baudRate, ConnectHelper* c)
 {
     if (c) {
         const auto unique = static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection);
-        connect(this, SIGNAL(openPortResult(bool)), static_cast<QObject *>(c), SLOT(onOpenPortResult(bool)), unique);
+        connect(this, SIGNAL(openPortResult(bool)), static_cast<QObject*>(c), SLOT(onOpenPortResult(bool)),
+                unique);
         // Connected here rather than on the thread, so a close requested
         // before the thread has started is not lost.
-        connect(static_cast<QObject *>(c), SIGNAL(closePortConnect()), this, SLOT(onClosePort()), Qt::UniqueConnection);
-        connect(this, SIGNAL(portLost()), static_cast<QObject *>(c), SLOT(onPortLost()), unique);
+        connect(static_cast<QObject*>(c), SIGNAL(closePortConnect()), this, SLOT(onClosePort()),
+                Qt::UniqueConnection);
+        connect(this, SIGNAL(portLost()), static_cast<QObject*>(c), SLOT(onPortLost()), unique);
     }
     if (workThread->isRunning()) {
         qCDebug(lcSerial) << "open refused, handler already open on" << name;
@@ -97,7 +99,8 @@ void PortHandler::run()
     connect(port, SIGNAL(readyRead()), this, SLOT(readData()));
     errorsInARow = 0;
     connect(port, &QSerialPort::readyRead, this, [this] { errorsInARow = 0; });
-    connect(port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { onPortError(e); });
+    connect(port, &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError e) { onPortError(e); });
 
     portOpen = true;
     qCDebug(lcSerial) << "opened" << name << "at" << baud;
@@ -113,20 +116,20 @@ void PortHandler::readData()
     // Read on in 256-byte steps: the port reports new bytes only once, so
     // whatever is left behind would wait for the device's next bytes.
     while (port->bytesAvailable() > 0) {
-        const qint64 n = port->read(reinterpret_cast<char *>(readBuffer), kReadChunk);
+        const qint64 n = port->read(reinterpret_cast<char*>(readBuffer), kReadChunk);
         if (n <= 0)
             break;
         parser->feed(readBuffer, static_cast<unsigned>(n));
     }
 }
 
-bool PortHandler::itemsFitFrame(const uchar *frame, int frameLen)
+bool PortHandler::itemsFitFrame(const uchar* frame, int frameLen)
 {
-    const uchar *itemsEnd = frame + frameLen - FrameWire::kCrcSize;
+    const uchar* itemsEnd = frame + frameLen - FrameWire::kCrcSize;
     const int count = countItems(frame);
     for (int index = 0; index < count; ++index) {
         uchar len = 0;
-        const uchar *item = getItem(frame, static_cast<uchar>(index), &len);
+        const uchar* item = getItem(frame, static_cast<uchar>(index), &len);
         if (!item)
             return false;
         // A gimbal-line id marks the port even on an item that overruns.
@@ -139,7 +142,7 @@ bool PortHandler::itemsFitFrame(const uchar *frame, int frameLen)
     return true;
 }
 
-void PortHandler::onFrame(bool valid, uchar *frame, int frameLen)
+void PortHandler::onFrame(bool valid, uchar* frame, int frameLen)
 {
     if (!valid || foreignSeen)
         return;
@@ -156,7 +159,7 @@ void PortHandler::onFrame(bool valid, uchar *frame, int frameLen)
     pushFromSerial(frame, frameLen);
 }
 
-int PortHandler::pushFromSerial(const void *data, int length)
+int PortHandler::pushFromSerial(const void* data, int length)
 {
     std::lock_guard<std::mutex> lock(queueMutex);
     return fromSerial ? fromSerial->push(data, length) : -1;
@@ -204,7 +207,7 @@ void PortHandler::writeData()
         blockWaiting = false;
         wroteOnce = true;
         lastWriteUs = now;
-        const char *data = reinterpret_cast<const char *>(writeBlock->data);
+        const char* data = reinterpret_cast<const char*>(writeBlock->data);
         qint64 done = 0;
         while (done < writeBlock->length) {
             const qint64 n = port->write(data + done, writeBlock->length - done);
@@ -264,10 +267,13 @@ void PortHandler::onPortError(int error)
     qCWarning(lcSerial) << "serial port" << name << "lost:" << port->errorString() << "- closed";
     disconnect(port, nullptr, this, nullptr);
     portOpen = false;
-    QMetaObject::invokeMethod(this, [this] {
-        closePort();
-        emit portLost();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            closePort();
+            emit portLost();
+        },
+        Qt::QueuedConnection);
 }
 
 void PortHandler::onClosePort()
@@ -356,7 +362,7 @@ bool PortHandler::waitStopped(unsigned long ms)
     return workThread.wait(ms);
 }
 
-QThread *PortHandler::workerThread() const
+QThread* PortHandler::workerThread() const
 {
     return workThread.get();
 }

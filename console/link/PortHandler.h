@@ -49,7 +49,7 @@ public:
     // User-interface thread. Reports false (openPortResult) when the handler
     // is already open or opening; otherwise starts the thread, which opens
     // the port and reports the result.
-    void open(const QString &portName, int baudRate, ConnectHelper *connector);
+    void open(const QString& portName, int baudRate, ConnectHelper* connector);
 
     // Any thread. The handler holds the queues until it is given others (or
     // none) or is closed.
@@ -64,16 +64,16 @@ public:
     bool foreignItemsSeen() const;
 
     // The handler's thread; it ends when the port fails to open or is closed.
-    QThread *workerThread() const;
+    QThread* workerThread() const;
 
     // Waits until the thread has ended; call it before deleting the handler
     // (a subclass's destructor runs first).
     bool waitStopped(unsigned long ms);
     // Instead of deleting a started handler: see HandlerThread::release.
-    void release(QObject *owner) { workThread.release(owner); }
+    void release(QObject* owner) { workThread.release(owner); }
 
     // Parser delivery, on the handler's thread.
-    void onFrame(bool valid, uchar *frame, int frameLen) override;
+    void onFrame(bool valid, uchar* frame, int frameLen) override;
 
 signals:
     void openPortResult(bool result);
@@ -92,31 +92,31 @@ protected slots:
 
 protected:
     // For subclasses, on the handler's thread.
-    QSerialPort *serialPort() const { return port; }
-    QNProtocolBase *frameParser() const { return parser; }
-    int pushFromSerial(const void *data, int length);
+    QSerialPort* serialPort() const { return port; }
+    QNProtocolBase* frameParser() const { return parser; }
+    int pushFromSerial(const void* data, int length);
     bool isLinked() const;
     void countForwardedFrame() { frameCount.fetch_add(1, std::memory_order_relaxed); }
 
     uchar readBuffer[kReadBufferSize] = {};
 
 private:
-    bool itemsFitFrame(const uchar *frame, int frameLen);
+    bool itemsFitFrame(const uchar* frame, int frameLen);
     void wakeWriter();
     void onPortError(int error);
     bool deviceGone(int error) const;
     void closePort();
 
     std::atomic<int> frameCount{0};
-    QSerialPort *port = nullptr;
-    QNProtocolBase *parser = nullptr;
+    QSerialPort* port = nullptr;
+    QNProtocolBase* parser = nullptr;
     mutable std::mutex queueMutex;  // guards the two queue pointers
     std::shared_ptr<FrameQueue> toSerial;
     std::shared_ptr<FrameQueue> fromSerial;
     std::atomic<bool> portOpen{false};
     std::atomic<bool> writeWakePending{false};
-    QTimer *writeTimer = nullptr;
-    Block *writeBlock = nullptr;
+    QTimer* writeTimer = nullptr;
+    Block* writeBlock = nullptr;
     bool blockWaiting = false;  // writeBlock holds a block not yet written
     bool wroteOnce = false;
     qint64 lastWriteUs = 0;

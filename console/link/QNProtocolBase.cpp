@@ -8,17 +8,17 @@ QNProtocolBase::QNProtocolBase() = default;
 
 QNProtocolBase::~QNProtocolBase() = default;
 
-void QNProtocolBase::setListener(Parselistener *l)
+void QNProtocolBase::setListener(Parselistener* l)
 {
     listener = l;
 }
 
-bool QNProtocolBase::isSync(const uchar *p) const
+bool QNProtocolBase::isSync(const uchar* p) const
 {
     return le::readU16(p) == kSyncWord;
 }
 
-bool QNProtocolBase::checkFrame(const uchar *frame, uchar frameLen) const
+bool QNProtocolBase::checkFrame(const uchar* frame, uchar frameLen) const
 {
     return frameCrcValid(frame, frameLen);
 }
@@ -39,13 +39,13 @@ void QNProtocolBase::deliver(bool valid, unsigned frameLen)
 {
     if (!listener)
         return;
-    uchar *slot = deliverySlots[slotIndex];
+    uchar* slot = deliverySlots[slotIndex];
     std::memcpy(slot, buffer, frameLen);
     slotIndex = static_cast<uchar>((slotIndex + 1) % kSlotCount);
     listener->onFrame(valid, slot, static_cast<int>(frameLen));
 }
 
-void QNProtocolBase::feed(const uchar *data, unsigned len)
+void QNProtocolBase::feed(const uchar* data, unsigned len)
 {
     if (len == 0 || len > kBufferSize)
         return;

@@ -19,20 +19,20 @@ public:
     QNProtocolBase();
     virtual ~QNProtocolBase();
 
-    QNProtocolBase(const QNProtocolBase &) = delete;
-    QNProtocolBase &operator=(const QNProtocolBase &) = delete;
+    QNProtocolBase(const QNProtocolBase&) = delete;
+    QNProtocolBase& operator=(const QNProtocolBase&) = delete;
 
     // Not owned; may be null.
-    virtual void setListener(Parselistener *listener);
+    virtual void setListener(Parselistener* listener);
 
     // Appends len bytes (1..512; other lengths are ignored) and delivers every
     // complete frame. Null data examines what is already held.
-    virtual void feed(const uchar *data, unsigned len);
+    virtual void feed(const uchar* data, unsigned len);
 
-    virtual bool isSync(const uchar *p) const;
+    virtual bool isSync(const uchar* p) const;
 
     // True when the last two of the frameLen bytes hold the CRC of the rest.
-    virtual bool checkFrame(const uchar *frame, uchar frameLen) const;
+    virtual bool checkFrame(const uchar* frame, uchar frameLen) const;
 
     unsigned heldBytes() const { return held; }
     bool isSynchronised() const { return synchronised; }
@@ -42,7 +42,7 @@ private:
     void deliver(bool valid, unsigned frameLen);
     void resetFrame();
 
-    Parselistener *listener = nullptr;
+    Parselistener* listener = nullptr;
     uint16_t held = 0;
     uchar frameLength = 0;
     bool synchronised = false;

@@ -6,16 +6,17 @@
 QList<SerialPortEntry> SystemSerialPortCatalogue::availablePorts() const
 {
     QList<SerialPortEntry> ports;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        ports.append(SerialPortEntry{info.portName(), info.hasVendorIdentifier(), info.hasProductIdentifier()});
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        ports.append(
+            SerialPortEntry{info.portName(), info.hasVendorIdentifier(), info.hasProductIdentifier()});
 
     const QString extra = qEnvironmentVariable(kExtraPortsVariable);
-    for (const QString &part : extra.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& part : extra.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString name = part.trimmed();
         if (name.isEmpty())
             continue;
         bool known = false;
-        for (const SerialPortEntry &p : ports)
+        for (const SerialPortEntry& p : ports)
             known = known || p.portName == name;
         if (!known)
             ports.append(SerialPortEntry{name, true, true});
@@ -23,7 +24,7 @@ QList<SerialPortEntry> SystemSerialPortCatalogue::availablePorts() const
     return ports;
 }
 
-const SystemSerialPortCatalogue &SystemSerialPortCatalogue::instance()
+const SystemSerialPortCatalogue& SystemSerialPortCatalogue::instance()
 {
     static const SystemSerialPortCatalogue catalogue;
     return catalogue;

@@ -28,9 +28,9 @@ public:
 class SystemSerialPortCatalogue : public SerialPortCatalogue
 {
 public:
-    static constexpr const char *kExtraPortsVariable = "TOLVO_EXTRA_SERIAL_PORTS";
+    static constexpr const char* kExtraPortsVariable = "TOLVO_EXTRA_SERIAL_PORTS";
 
     QList<SerialPortEntry> availablePorts() const override;
 
-    static const SystemSerialPortCatalogue &instance();
+    static const SystemSerialPortCatalogue& instance();
 };

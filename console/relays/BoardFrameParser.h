@@ -11,7 +11,7 @@ public:
     // True when b completed a frame, which frame() then holds.
     bool feed(uchar b);
 
-    const uchar *frame() const { return bytes; }
+    const uchar* frame() const { return bytes; }
     bool checksumValid() const;
 
 private:

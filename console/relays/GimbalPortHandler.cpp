@@ -7,7 +7,7 @@
 using namespace GimbalLineWire;
 using namespace GimbalRecords;
 
-void GimbalPortHandler::onFrame(bool valid, uchar *frame, int frameLen)
+void GimbalPortHandler::onFrame(bool valid, uchar* frame, int frameLen)
 {
     if (!valid || frameLen < FrameWire::kMinFrameSize)
         return;
@@ -15,18 +15,18 @@ void GimbalPortHandler::onFrame(bool valid, uchar *frame, int frameLen)
     if (gimbalItemsSeen)
         countForwardedFrame();
 
-    const uchar *itemsEnd = frame + frameLen - FrameWire::kCrcSize;
+    const uchar* itemsEnd = frame + frameLen - FrameWire::kCrcSize;
     const int count = countItems(frame);
     for (int index = 0; index < count; ++index) {
         uchar outLen = 0;
-        const uchar *item = getItem(frame, static_cast<uchar>(index), &outLen);
+        const uchar* item = getItem(frame, static_cast<uchar>(index), &outLen);
         if (!item)
             break;
         // An item whose data would run past the item area is not read.
         if (item + FrameWire::kItemHeaderSize > itemsEnd)
             break;
         const int length = item[FrameWire::kItemLengthOffset];
-        const uchar *data = item + FrameWire::kItemDataOffset;
+        const uchar* data = item + FrameWire::kItemDataOffset;
         if (data + length > itemsEnd)
             break;
         switch (item[FrameWire::kItemIdOffset]) {
@@ -52,13 +52,14 @@ void GimbalPortHandler::onFrame(bool valid, uchar *frame, int frameLen)
     }
 }
 
-void GimbalPortHandler::takeNavigation(const uchar *data)
+void GimbalPortHandler::takeNavigation(const uchar* data)
 {
-    VkShellInstance::instance().storeNavigation(le::readU32(data + kNavTime), le::readI32(data + kNavLatitude),
-                                                le::readI32(data + kNavLongitude), le::readI32(data + kNavAltitude));
+    VkShellInstance::instance().storeNavigation(
+        le::readU32(data + kNavTime), le::readI32(data + kNavLatitude), le::readI32(data + kNavLongitude),
+        le::readI32(data + kNavAltitude));
 }
 
-void GimbalPortHandler::takeCommand(const uchar *data)
+void GimbalPortHandler::takeCommand(const uchar* data)
 {
     lastValue1 = le::readI16(data + kCmdValue1);
     lastValue2 = le::readI16(data + kCmdValue2);
@@ -66,7 +67,7 @@ void GimbalPortHandler::takeCommand(const uchar *data)
     sendRecord(lastValue1, lastValue2, kModeNone);
 }
 
-void GimbalPortHandler::takeMode(const uchar *data, int length)
+void GimbalPortHandler::takeMode(const uchar* data, int length)
 {
     const uchar sub = data[kModeSubCommand];
     const bool hasValues = sub == kSubLockAt || sub == kSubRelease;

@@ -16,12 +16,12 @@ public:
     GimbalPortHandler() = default;
 
     // Parser delivery, on the handler's thread.
-    void onFrame(bool valid, uchar *frame, int frameLen) override;
+    void onFrame(bool valid, uchar* frame, int frameLen) override;
 
 private:
-    void takeNavigation(const uchar *data);
-    void takeCommand(const uchar *data);
-    void takeMode(const uchar *data, int length);
+    void takeNavigation(const uchar* data);
+    void takeCommand(const uchar* data);
+    void takeMode(const uchar* data, int length);
     void updateZoom(int16_t request);
     void sendRecord(int16_t a, int16_t b, uchar mode);
 

@@ -17,9 +17,9 @@ int16_t times16(int16_t value, int factor)
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int32_t>(value) * factor));
 }
 
-} // namespace
+}  // namespace
 
-void GimbalUdpHandler::onFrame(bool, uchar *g, int length)
+void GimbalUdpHandler::onFrame(bool, uchar* g, int length)
 {
     countDatagram();
     if (length != kStatusSize)
@@ -47,13 +47,13 @@ void GimbalUdpHandler::onFrame(bool, uchar *g, int length)
     uchar firstLen = kFbLength;
     std::memcpy(first, buildItem(kFeedbackItem, feedback, &firstLen), sizeof first);
     uchar secondLen = kAnLength;
-    const uchar *second = buildItem(kAnglesItem, angles, &secondLen);
+    const uchar* second = buildItem(kAnglesItem, angles, &secondLen);
     uchar secondPart[FrameWire::kItemHeaderSize + kAnLength];
     std::memcpy(secondPart, second, sizeof secondPart);
 
     VkShellInstance::instance().storeGimbalAngles(pitch, yaw);
 
     uchar frameLen = secondLen;
-    const uchar *frame = buildFrameFromParts(first, firstLen, secondPart, &frameLen);
+    const uchar* frame = buildFrameFromParts(first, firstLen, secondPart, &frameLen);
     pushToSerial(frame, frameLen);
 }

@@ -14,5 +14,5 @@ public:
     GimbalUdpHandler() = default;
 
     // Each received datagram, on the handler's thread.
-    void onFrame(bool valid, uchar *data, int length) override;
+    void onFrame(bool valid, uchar* data, int length) override;
 };

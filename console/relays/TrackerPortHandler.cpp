@@ -20,27 +20,27 @@ struct SharedParser
     BoardFrameParser parser;
 };
 
-SharedParser &sharedParser()
+SharedParser& sharedParser()
 {
     static SharedParser shared;
     return shared;
 }
 
-} // namespace
+}  // namespace
 
 void TrackerPortHandler::readData()
 {
-    QSerialPort *port = serialPort();
+    QSerialPort* port = serialPort();
     if (!port)
         return;
     // Read on in 256-byte steps until the port is empty: the port reports new
     // bytes only once, and clearing its input would drop frames that arrived
     // in the normal way.
     while (port->bytesAvailable() > 0) {
-        const qint64 n = port->read(reinterpret_cast<char *>(readBuffer), kReadChunk);
+        const qint64 n = port->read(reinterpret_cast<char*>(readBuffer), kReadChunk);
         if (n <= 0)
             break;
-        SharedParser &shared = sharedParser();
+        SharedParser& shared = sharedParser();
         std::lock_guard<std::mutex> lock(shared.mutex);
         for (qint64 i = 0; i < n; ++i) {
             if (shared.parser.feed(readBuffer[i]))
@@ -49,7 +49,7 @@ void TrackerPortHandler::readData()
     }
 }
 
-void TrackerPortHandler::takeBoardFrame(const uchar *frame, bool checksumValid)
+void TrackerPortHandler::takeBoardFrame(const uchar* frame, bool checksumValid)
 {
     countForwardedFrame();
     if (!checksumValid)

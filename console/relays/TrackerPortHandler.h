@@ -17,5 +17,5 @@ public slots:
     void readData() override;
 
 private:
-    void takeBoardFrame(const uchar *frame, bool checksumValid);
+    void takeBoardFrame(const uchar* frame, bool checksumValid);
 };

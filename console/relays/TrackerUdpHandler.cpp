@@ -13,7 +13,7 @@ using namespace GimbalRecords;
 
 namespace {
 
-void setHeader(uchar *frame)
+void setHeader(uchar* frame)
 {
     std::memset(frame, 0, kBoardFrameSize);
     frame[0] = kBoardHeader1;
@@ -21,12 +21,12 @@ void setHeader(uchar *frame)
     frame[2] = kBoardHeader3;
 }
 
-void setChecksum(uchar *frame)
+void setChecksum(uchar* frame)
 {
     frame[kBfChecksum] = byteSum(frame, kBfChecksum);
 }
 
-} // namespace
+}  // namespace
 
 TrackerUdpHandler::TrackerUdpHandler(int periodMs)
     : sendPeriodMs(periodMs)
@@ -41,14 +41,15 @@ TrackerUdpHandler::TrackerUdpHandler(int periodMs)
     setChecksum(statusFrame);
     // The timer belongs to the handler's thread: it goes with that thread's
     // end (close or failed open), before the thread's event loop is gone.
-    connect(workerThread(), &QThread::finished, this, [this] { stopTimer(); }, Qt::DirectConnection);
+    connect(
+        workerThread(), &QThread::finished, this, [this] { stopTimer(); }, Qt::DirectConnection);
 }
 
 TrackerUdpHandler::~TrackerUdpHandler()
 {
     // The owner closes the handler before deleting it; otherwise its thread
     // is ended here, which also takes the timer down.
-    QThread *thread = workerThread();
+    QThread* thread = workerThread();
     if (thread->isRunning() && !thread->wait(3000)) {
         thread->quit();
         thread->wait();
@@ -85,7 +86,7 @@ void TrackerUdpHandler::resetLockFrame()
     setChecksum(lockFrame);
 }
 
-void TrackerUdpHandler::onFrame(bool, uchar *t, int length)
+void TrackerUdpHandler::onFrame(bool, uchar* t, int length)
 {
     if (length != kTrackerCommandSize)
         return;
@@ -125,7 +126,7 @@ void TrackerUdpHandler::onFrame(bool, uchar *t, int length)
 
 void TrackerUdpHandler::fillStatusFrame()
 {
-    VkShellInstance &shell = VkShellInstance::instance();
+    VkShellInstance& shell = VkShellInstance::instance();
     const GpsTime t = GpsTime::unpack(shell.gpsTime);
     boardTime.year = static_cast<uint16_t>(t.year);
     boardTime.month = static_cast<uint8_t>(t.month);

@@ -29,7 +29,7 @@ public:
     ~TrackerUdpHandler() override;
 
     // Each received datagram, on the handler's thread.
-    void onFrame(bool valid, uchar *data, int length) override;
+    void onFrame(bool valid, uchar* data, int length) override;
 
 protected slots:
     // Starts the send timer, then binds as the plain handler does.
@@ -58,7 +58,7 @@ private:
     // and comes with the next, and Qt's own thread hand-over is not visible
     // to the thread checker.
     std::mutex timerMutex;
-    QTimer *sendTimer = nullptr;
+    QTimer* sendTimer = nullptr;
     int commandState = NothingToSend;
     int tickCount = 0;
     BoardTime boardTime;

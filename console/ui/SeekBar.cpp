@@ -11,13 +11,13 @@
 
 #include <algorithm>
 
-SeekBar::SeekBar(QWidget *parent)
-    : QLabel(parent),
-      leftText(QStringLiteral("On")),
-      rightText(QStringLiteral("Off")),
-      switchFont(new QFont(QStringLiteral("微软雅黑"))),
-      leftTextColor(254, 254, 254),
-      rightTextColor(Qt::white)
+SeekBar::SeekBar(QWidget* parent)
+    : QLabel(parent)
+    , leftText(QStringLiteral("On"))
+    , rightText(QStringLiteral("Off"))
+    , switchFont(new QFont(QStringLiteral("微软雅黑")))
+    , leftTextColor(254, 254, 254)
+    , rightTextColor(Qt::white)
 {
     applyPalette(VkShellInstance::instance().gimbalSupport);
 }
@@ -58,7 +58,7 @@ void SeekBar::setHeight(double h)
     step = float((h - width) / double(frameCount));
 }
 
-void SeekBar::setTexts(const QString &left, const QString &right)
+void SeekBar::setTexts(const QString& left, const QString& right)
 {
     leftText = left;
     rightText = right;
@@ -111,7 +111,7 @@ void SeekBar::buildStrip()
     m.drawRoundedRect(QRect(0, 0, w, h), 15, 15, Qt::AbsoluteSize);
 }
 
-void SeekBar::paintEvent(QPaintEvent *)
+void SeekBar::paintEvent(QPaintEvent*)
 {
     if (!strip && width() != 0)
         buildStrip();
@@ -158,14 +158,14 @@ void SeekBar::paintEvent(QPaintEvent *)
     p.fillRect(rect(), backgroundColor);
 }
 
-void SeekBar::mousePressEvent(QMouseEvent *event)
+void SeekBar::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || animating)
         return;
     pressPos = event->localPos();
 }
 
-void SeekBar::mouseReleaseEvent(QMouseEvent *event)
+void SeekBar::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || animating)
         return;

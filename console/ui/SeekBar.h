@@ -15,12 +15,12 @@ class SeekBar : public QLabel
 {
     Q_OBJECT
 public:
-    explicit SeekBar(QWidget *parent = nullptr);
+    explicit SeekBar(QWidget* parent = nullptr);
     ~SeekBar() override;
 
     // Fixes the size from the height and the texts present now.
     void setHeight(double h);
-    void setTexts(const QString &left, const QString &right);
+    void setTexts(const QString& left, const QString& right);
     void useDarkPalette();
 
     bool isChecked() const { return checked; }
@@ -33,9 +33,9 @@ signals:
     void onSeekBarClick(bool open);
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildStrip();
@@ -47,15 +47,15 @@ private:
     bool checked = true;
     bool animating = false;
     float halfHeight = 0.0f;
-    QPixmap *strip = nullptr;
-    QPixmap *maskPixmap = nullptr;
-    QFont *switchFont = nullptr;
+    QPixmap* strip = nullptr;
+    QPixmap* maskPixmap = nullptr;
+    QFont* switchFont = nullptr;
     QPointF pressPos;
     QPointF releasePos;
     float offsetX = 0.0f;
     float step = 0.0f;
     int frame = 0;
-    QTimer *timer = nullptr;
+    QTimer* timer = nullptr;
     bool lightPalette = true;
     QColor backgroundColor;
     QColor offColor;

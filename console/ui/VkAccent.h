@@ -6,8 +6,17 @@
 // and tracker board present), blue for the flight-only edition.
 namespace VkAccent {
 
-inline QColor fullEdition() { return QColor(226, 128, 29); }
-inline QColor flightEdition() { return QColor(8, 141, 242); }
-inline QColor forEdition(bool gimbalSupport) { return gimbalSupport ? fullEdition() : flightEdition(); }
+inline QColor fullEdition()
+{
+    return QColor(226, 128, 29);
+}
+inline QColor flightEdition()
+{
+    return QColor(8, 141, 242);
+}
+inline QColor forEdition(bool gimbalSupport)
+{
+    return gimbalSupport ? fullEdition() : flightEdition();
+}
 
-} // namespace VkAccent
+}  // namespace VkAccent

@@ -11,8 +11,9 @@
 
 #include <algorithm>
 
-VkCircleProgressForm::VkCircleProgressForm(QWidget *parent)
-    : QWidget(parent), ui(new Ui::VkCircleProgressForm)
+VkCircleProgressForm::VkCircleProgressForm(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::VkCircleProgressForm)
 {
     ui->setupUi(this);
     gimbalSupport = VkShellInstance::instance().gimbalSupport;
@@ -75,7 +76,7 @@ void VkCircleProgressForm::setState(int newState)
     update();
 }
 
-void VkCircleProgressForm::paintEvent(QPaintEvent *)
+void VkCircleProgressForm::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -103,15 +104,16 @@ void VkCircleProgressForm::paintEvent(QPaintEvent *)
     p.drawPath(sector);
 }
 
-void VkCircleProgressForm::resizeEvent(QResizeEvent *event)
+void VkCircleProgressForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const float r = float(std::min(width(), height())) / 6.0f;
     ringWidth = r < 20.0f ? int(r) : 20;
-    innerRect = QRect(QPoint(ringWidth, ringWidth), QPoint(width() - 1 - ringWidth, height() - 1 - ringWidth));
+    innerRect =
+        QRect(QPoint(ringWidth, ringWidth), QPoint(width() - 1 - ringWidth, height() - 1 - ringWidth));
 }
 
-void VkCircleProgressForm::mousePressEvent(QMouseEvent *event)
+void VkCircleProgressForm::mousePressEvent(QMouseEvent* event)
 {
     if (state == 0 && innerRect.contains(event->localPos().toPoint())) {
         state = 1;

@@ -17,7 +17,7 @@ class VkCircleProgressForm : public QWidget
     Q_OBJECT
     Q_PROPERTY(float progressValue READ progressValue WRITE setProgressValue)
 public:
-    explicit VkCircleProgressForm(QWidget *parent = nullptr);
+    explicit VkCircleProgressForm(QWidget* parent = nullptr);
     ~VkCircleProgressForm() override;
 
     float progressValue() const { return progress; }
@@ -34,12 +34,12 @@ signals:
     void centerClicked();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    Ui::VkCircleProgressForm *ui;
+    Ui::VkCircleProgressForm* ui;
     QColor outerColor;
     QColor innerColor;
     QColor arcColor;

@@ -8,12 +8,12 @@ class QWidget;
 // dialogs: the parent is accepted for the callers' convenience and not used.
 
 // Warning with one OK button titled QObject::tr("BtnOk"); returns the modal result.
-int showWarningBox(QWidget *parent, const QString &title, const QString &text);
+int showWarningBox(QWidget* parent, const QString& title, const QString& text);
 
 // Yes/No question; returns QMessageBox::Yes or QMessageBox::No. Escape and the
 // close button answer No.
-int askQuestionBox(QWidget *parent, const QString &title, const QString &text, int defaultButton,
-                   const QString &yesText, const QString &noText);
+int askQuestionBox(QWidget* parent, const QString& title, const QString& text, int defaultButton,
+                   const QString& yesText, const QString& noText);
 
 // The style sheet every such box carries.
 QString messageBoxStyleSheet();

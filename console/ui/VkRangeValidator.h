@@ -10,7 +10,7 @@ class VkRangeValidator : public QIntValidator
 {
     Q_OBJECT
 public:
-    VkRangeValidator(int bottom, int top, QObject *parent = nullptr);
+    VkRangeValidator(int bottom, int top, QObject* parent = nullptr);
 
-    State validate(QString &input, int &pos) const override;
+    State validate(QString& input, int& pos) const override;
 };

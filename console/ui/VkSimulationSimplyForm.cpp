@@ -36,7 +36,7 @@ const QString kHideTargetText = QStringLiteral("隐藏\n目标");
 
 const QString kWhiteLabel = QStringLiteral("QLabel {\n\tcolor: white;\n}");
 
-QString buttonStyle(const QString &normal, const QString &hover, const QString &pressed)
+QString buttonStyle(const QString& normal, const QString& hover, const QString& pressed)
 {
     return QStringLiteral("QPushButton{border-radius:3px;color:white;background-color:%1;}"
                           "QPushButton:hover{background-color:%2;}"
@@ -44,15 +44,16 @@ QString buttonStyle(const QString &normal, const QString &hover, const QString &
         .arg(normal, hover, pressed);
 }
 
-const QString kMotorEditStyle = QStringLiteral(
-    "QLineEdit{border:1px solid white;border-radius:3px;padding:1px 2px 1px 2px;"
-    "background:transparent;color:white;}"
-    "QLineEdit:disabled{border:1px solid gray;color:gray;}");
+const QString kMotorEditStyle =
+    QStringLiteral("QLineEdit{border:1px solid white;border-radius:3px;padding:1px 2px 1px 2px;"
+                   "background:transparent;color:white;}"
+                   "QLineEdit:disabled{border:1px solid gray;color:gray;}");
 
-} // namespace
+}  // namespace
 
-VkSimulationSimplyForm::VkSimulationSimplyForm(QWidget *parent)
-    : QWidget(parent), ui(new Ui::VkSimulationSimplyForm)
+VkSimulationSimplyForm::VkSimulationSimplyForm(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::VkSimulationSimplyForm)
 {
     clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
     ui->setupUi(this);
@@ -106,8 +107,9 @@ void VkSimulationSimplyForm::applyLook()
         bodyColor = Qt::white;
         ui->btnShowTarget->show();
         ui->wgtTitle->setStyleSheet(QStringLiteral("QWidget{background-color: rgb(226,128,29);}"));
-        const QString style = buttonStyle(QStringLiteral("rgb(226,128,29)"), QStringLiteral("rgb(226,140,29)"),
-                                          QStringLiteral("rgb(210,140,29)"));
+        const QString style =
+            buttonStyle(QStringLiteral("rgb(226,128,29)"), QStringLiteral("rgb(226,140,29)"),
+                        QStringLiteral("rgb(210,140,29)"));
         ui->btnOpenXplane->setStyleSheet(style);
         ui->btnDetail->setStyleSheet(style);
         labelStyle = QStringLiteral("QLabel {color :rgb(226,128,29)}");
@@ -115,14 +117,15 @@ void VkSimulationSimplyForm::applyLook()
         bodyColor = QColor(41, 44, 49);
         ui->btnShowTarget->hide();
         ui->wgtTitle->setStyleSheet(QStringLiteral("QWidget{background-color: rgb(8,141,242);}"));
-        const QString style = buttonStyle(QStringLiteral("rgb(8,141,242)"), QStringLiteral("rgb(0, 170, 255)"),
-                                          QStringLiteral("rgb(85, 170, 255)"));
+        const QString style =
+            buttonStyle(QStringLiteral("rgb(8,141,242)"), QStringLiteral("rgb(0, 170, 255)"),
+                        QStringLiteral("rgb(85, 170, 255)"));
         ui->btnOpenXplane->setStyleSheet(style);
         ui->btnDetail->setStyleSheet(style);
         labelStyle = QStringLiteral("QLabel {color :rgb(255,255,255)}");
     }
-    for (QLabel *label : {ui->labFaultReport, ui->labStateSetting, ui->labVersion, ui->labEngine, ui->labRudder,
-                          ui->labGps, ui->labMotor})
+    for (QLabel* label : {ui->labFaultReport, ui->labStateSetting, ui->labVersion, ui->labEngine,
+                          ui->labRudder, ui->labGps, ui->labMotor})
         label->setStyleSheet(labelStyle);
     ui->leMotorID->setStyleSheet(kMotorEditStyle);
 }
@@ -131,7 +134,7 @@ void VkSimulationSimplyForm::setupFaultSwitches()
 {
     struct Switch
     {
-        SeekBar *bar;
+        SeekBar* bar;
         QString off;
         QString on;
         void (VkSimulationSimplyForm::*slot)(bool);
@@ -141,11 +144,12 @@ void VkSimulationSimplyForm::setupFaultSwitches()
          &VkSimulationSimplyForm::onSeekbarEngineclicked},
         {ui->sbRudder, tr("LAB_RUDDRE_UNNORMAL"), tr("LAB_RUDDER_NORMAL"),
          &VkSimulationSimplyForm::onSeekbarRudderclicked},
-        {ui->sbGps, tr("LAB_GPS_SHUTDOWN"), tr("LAB_GPS_NORMAL"), &VkSimulationSimplyForm::onSeekbarGpsclicked},
+        {ui->sbGps, tr("LAB_GPS_SHUTDOWN"), tr("LAB_GPS_NORMAL"),
+         &VkSimulationSimplyForm::onSeekbarGpsclicked},
         {ui->sbMotor, tr("LAB_MOTOR_SHUTDOWN"), tr("LAB_MOTOR_NORMAL"),
          &VkSimulationSimplyForm::onSeekbarMotorclicked},
     };
-    for (const Switch &s : switches) {
+    for (const Switch& s : switches) {
         // The height fixes the width from the default texts, before the real ones.
         s.bar->setHeight(30);
         s.bar->setTexts(s.off, s.on);
@@ -160,7 +164,8 @@ void VkSimulationSimplyForm::ensureMainWindow()
     mainWindow = new MainWindow;
     connect(mainWindow, &MainWindow::notifyAutoOpenProgress, this,
             &VkSimulationSimplyForm::onNotifyAutoOpenProgress);
-    connect(mainWindow, &MainWindow::notifyAutoOpenResult, this, &VkSimulationSimplyForm::onNotifyAutoOpenResult);
+    connect(mainWindow, &MainWindow::notifyAutoOpenResult, this,
+            &VkSimulationSimplyForm::onNotifyAutoOpenResult);
     connect(mainWindow, &MainWindow::notifyLinkState, this, &VkSimulationSimplyForm::onNotifyLinkState);
     connect(mainWindow, &MainWindow::notifyBack, this, &VkSimulationSimplyForm::onNotifyBack);
     connect(mainWindow, &MainWindow::notifyNoAviliableSerialPort, this,
@@ -207,12 +212,12 @@ void VkSimulationSimplyForm::onAutoOpen()
 
 void VkSimulationSimplyForm::animateProgressTo(float value, bool finishAsDone)
 {
-    auto *animation = new QPropertyAnimation(ui->wgtProgress, "progressValue");
+    auto* animation = new QPropertyAnimation(ui->wgtProgress, "progressValue");
     animation->setDuration(kAnimationMs);
     animation->setStartValue(ui->wgtProgress->progressValue());
     animation->setEndValue(value);
     if (finishAsDone) {
-        VkCircleProgressForm *ring = ui->wgtProgress;
+        VkCircleProgressForm* ring = ui->wgtProgress;
         connect(animation, &QAbstractAnimation::finished, ring, [ring] { ring->setState(kRingDone); });
     }
     animation->start(QAbstractAnimation::DeleteWhenStopped);
@@ -238,7 +243,7 @@ void VkSimulationSimplyForm::onNotifyAutoOpenResult(tdu4 openState)
         autoOpenSucceeded = true;
         animateProgressTo(1.0f, true);
     } else {
-        VkCircleProgressForm *ring = ui->wgtProgress;
+        VkCircleProgressForm* ring = ui->wgtProgress;
         QTimer::singleShot(kFailureResetMs, ring, [ring] {
             ring->setProgressValue(0.0f);
             ring->setState(kRingIdle);
@@ -250,13 +255,15 @@ void VkSimulationSimplyForm::onNotifyAutoOpenResult(tdu4 openState)
                                            .arg(openState)
                                            .arg(autoOpenSucceeded ? QStringLiteral("complete")
                                                                   : QStringLiteral("incomplete"))
-                                           .arg(ui->labFaultReport->text().replace(QLatin1Char('\n'), QLatin1Char(' ')));
+                                           .arg(ui->labFaultReport->text().replace(QLatin1Char('\n'),
+                                                                                   QLatin1Char(' ')));
 }
 
 void VkSimulationSimplyForm::onNotifyLinkState(QMap<int, int> stateMap)
 {
-    const VkShellInstance &shell = VkShellInstance::instance();
-    qCDebug(lcSimplyView).noquote() << QStringLiteral("link states: %1 %2 %3 %4 %5 %6; gimbal pitch %7 yaw %8")
+    const VkShellInstance& shell = VkShellInstance::instance();
+    qCDebug(lcSimplyView).noquote() << QStringLiteral(
+                                           "link states: %1 %2 %3 %4 %5 %6; gimbal pitch %7 yaw %8")
                                            .arg(stateMap.value(0))
                                            .arg(stateMap.value(1))
                                            .arg(stateMap.value(2))
@@ -271,7 +278,7 @@ void VkSimulationSimplyForm::onNotifyLinkState(QMap<int, int> stateMap)
     const int gimbal = stateMap.value(kGimbalUdp, 0);
     const int tracker = stateMap.value(kTrackerUdp, 0);
     const QString disconnected = tr("LabCommunicationDiscnnect") + QLatin1Char('\n');
-    VkCircleProgressForm *ring = ui->wgtProgress;
+    VkCircleProgressForm* ring = ui->wgtProgress;
     QString text;
     int ringState = kRingDone;
 
@@ -341,7 +348,7 @@ void VkSimulationSimplyForm::onSeekbarMotorclicked(bool open)
         mainWindow->onSeekbarMotorClicked(open, ui->leMotorID->text().toInt(nullptr, 10));
 }
 
-void VkSimulationSimplyForm::mousePressEvent(QMouseEvent *event)
+void VkSimulationSimplyForm::mousePressEvent(QMouseEvent* event)
 {
     if (ui->labLogo->geometry().contains(event->localPos().toPoint())) {
         const qint64 now = clock();
@@ -360,7 +367,7 @@ void VkSimulationSimplyForm::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
-void VkSimulationSimplyForm::paintEvent(QPaintEvent *event)
+void VkSimulationSimplyForm::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event);
     QPainter painter(this);

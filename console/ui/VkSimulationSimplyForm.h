@@ -25,10 +25,10 @@ class VkSimulationSimplyForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit VkSimulationSimplyForm(QWidget *parent = nullptr);
+    explicit VkSimulationSimplyForm(QWidget* parent = nullptr);
     ~VkSimulationSimplyForm() override;
 
-    MainWindow *detailedView() const { return mainWindow; }
+    MainWindow* detailedView() const { return mainWindow; }
     bool isAutoOpenSucceeded() const { return autoOpenSucceeded; }
     bool isTargetShown() const { return targetShown; }
     QColor currentBodyColor() const { return bodyColor; }
@@ -47,8 +47,8 @@ signals:
     void vkShow();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private slots:
     void on_btnMin_clicked();
@@ -73,8 +73,8 @@ private:
     void ensureMainWindow();
     void animateProgressTo(float value, bool finishAsDone);
 
-    Ui::VkSimulationSimplyForm *ui;
-    MainWindow *mainWindow = nullptr;
+    Ui::VkSimulationSimplyForm* ui;
+    MainWindow* mainWindow = nullptr;
     QColor bodyColor;
     int bodyTop = 35;
     qint64 lastLogoPressMs = 0;

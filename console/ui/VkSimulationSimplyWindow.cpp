@@ -8,15 +8,16 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 
-VkSimulationSimplyWindow::VkSimulationSimplyWindow(QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::VkSimulationSimplyWindow)
+VkSimulationSimplyWindow::VkSimulationSimplyWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , ui(new Ui::VkSimulationSimplyWindow)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint);
 
     // The form emitted vkChangeFrame(0) while it was built, before these
     // exist: the window keeps its 453 x 270 until the panel is first used.
-    VkSimulationSimplyForm *form = ui->wgtSimply;
+    VkSimulationSimplyForm* form = ui->wgtSimply;
     connect(form, &VkSimulationSimplyForm::vkMinimum, this, &QWidget::showMinimized);
     connect(form, &VkSimulationSimplyForm::vkClose, this, &QWidget::close);
     connect(form, &VkSimulationSimplyForm::vkChangeFrame, this, &VkSimulationSimplyWindow::onChangeFrame);
@@ -34,7 +35,7 @@ VkSimulationSimplyWindow::~VkSimulationSimplyWindow()
     delete ui;
 }
 
-VkSimulationSimplyForm *VkSimulationSimplyWindow::simpleView() const
+VkSimulationSimplyForm* VkSimulationSimplyWindow::simpleView() const
 {
     return ui->wgtSimply;
 }
@@ -48,7 +49,7 @@ void VkSimulationSimplyWindow::onChangeFrame(int flag)
     adjustSize();
 }
 
-void VkSimulationSimplyWindow::mousePressEvent(QMouseEvent *event)
+void VkSimulationSimplyWindow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && dragArea.contains(event->localPos().toPoint())) {
         dragging = true;
@@ -56,19 +57,19 @@ void VkSimulationSimplyWindow::mousePressEvent(QMouseEvent *event)
     }
 }
 
-void VkSimulationSimplyWindow::mouseMoveEvent(QMouseEvent *event)
+void VkSimulationSimplyWindow::mouseMoveEvent(QMouseEvent* event)
 {
     if (dragging)
         move(event->screenPos().toPoint() - dragOffset);
 }
 
-void VkSimulationSimplyWindow::mouseReleaseEvent(QMouseEvent *event)
+void VkSimulationSimplyWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         dragging = false;
 }
 
-void VkSimulationSimplyWindow::closeEvent(QCloseEvent *event)
+void VkSimulationSimplyWindow::closeEvent(QCloseEvent* event)
 {
     const int answer = askQuestionBox(this, tr("LabConfirm"), QStringLiteral("%1?").arg(tr("MsgQuesExit")),
                                       QMessageBox::No, tr("BtnExit"), tr("BtnCancel"));

@@ -28,7 +28,7 @@ constexpr int kShowTargetSize = 2;
 constexpr int kMaxSize = kMotorSize;
 
 // The writers return the datagram's size.
-inline int writeSwitch(uint8_t *out, uint8_t id, bool functionOn)
+inline int writeSwitch(uint8_t* out, uint8_t id, bool functionOn)
 {
     out[0] = id;
     out[1] = kSwitchDataLength;
@@ -37,7 +37,7 @@ inline int writeSwitch(uint8_t *out, uint8_t id, bool functionOn)
 }
 
 // The motor number travels as its low byte.
-inline int writeMotor(uint8_t *out, int motor, bool functionOn)
+inline int writeMotor(uint8_t* out, int motor, bool functionOn)
 {
     out[0] = kMotor;
     out[1] = kMotorDataLength;
@@ -46,11 +46,11 @@ inline int writeMotor(uint8_t *out, int motor, bool functionOn)
     return kMotorSize;
 }
 
-inline int writeShowTarget(uint8_t *out, uint8_t show)
+inline int writeShowTarget(uint8_t* out, uint8_t show)
 {
     out[0] = kShowTarget;
     out[1] = show;
     return kShowTargetSize;
 }
 
-} // namespace ControlDatagram
+}  // namespace ControlDatagram

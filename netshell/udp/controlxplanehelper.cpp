@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-ControlXplaneHelper::ControlXplaneHelper(QObject *parent)
+ControlXplaneHelper::ControlXplaneHelper(QObject* parent)
     : QObject(parent)
 {
 }
@@ -22,7 +22,7 @@ ControlXplaneHelper::~ControlXplaneHelper()
     }
 }
 
-bool ControlXplaneHelper::open(const QString &ipText, const QString &portText)
+bool ControlXplaneHelper::open(const QString& ipText, const QString& portText)
 {
     ip = ipText;
     port = portText;
@@ -41,7 +41,7 @@ bool ControlXplaneHelper::open(const QString &ipText, const QString &portText)
     return true;
 }
 
-void ControlXplaneHelper::emitCommand(const uchar *bytes, int size)
+void ControlXplaneHelper::emitCommand(const uchar* bytes, int size)
 {
     // Without a sender the channel is opened again and this one command is
     // dropped; the next command goes out.
@@ -84,7 +84,8 @@ void ControlXplaneHelper::sendShowTarget(uchar show)
 {
     uchar b[ControlDatagram::kMaxSize];
     const int size = ControlDatagram::writeShowTarget(b, show);
-    qCDebug(lcControl).noquote() << "showTarget: "
-        + QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(b), size).toHex());
+    qCDebug(lcControl).noquote() << "showTarget: " +
+                                        QString::fromLatin1(
+                                            QByteArray(reinterpret_cast<const char*>(b), size).toHex());
     emitCommand(b, size);
 }

@@ -12,14 +12,14 @@ class ControlXplaneHelper : public QObject
     Q_OBJECT
 
 public:
-    explicit ControlXplaneHelper(QObject *parent = nullptr);
+    explicit ControlXplaneHelper(QObject* parent = nullptr);
     ~ControlXplaneHelper() override;
 
     // False when the address or port text is malformed; the channel then
     // stays closed. A command sent while closed opens the channel again with
     // the stored texts and is itself dropped. Opening an open channel again
     // changes its destination.
-    bool open(const QString &ip, const QString &port);
+    bool open(const QString& ip, const QString& port);
 
     // on = the function works normally (switch on); off sends the fault.
     void sendEngine(bool on);
@@ -29,7 +29,7 @@ public:
     // 1 shows the target, 0 hides it.
     void sendShowTarget(uchar show);
 
-    UdpHandlerControlXplane *channelSender() const { return udpSender; }
+    UdpHandlerControlXplane* channelSender() const { return udpSender; }
 
 signals:
     void closeUdp();
@@ -37,9 +37,9 @@ signals:
     void sendData();
 
 private:
-    void emitCommand(const uchar *bytes, int size);
+    void emitCommand(const uchar* bytes, int size);
 
-    UdpHandlerControlXplane *udpSender = nullptr;
+    UdpHandlerControlXplane* udpSender = nullptr;
     QString ip;
     QString port;
 };

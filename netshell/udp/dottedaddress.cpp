@@ -6,7 +6,7 @@ namespace {
 
 // The toolkit's decimal conversion (surrounding blanks, a leading '+' and
 // leading zeros pass), value at most max; false otherwise.
-bool parseDecimal(const QString &text, quint32 max, quint32 *out)
+bool parseDecimal(const QString& text, quint32 max, quint32* out)
 {
     bool ok = false;
     const uint value = text.toUInt(&ok, 10);
@@ -16,17 +16,17 @@ bool parseDecimal(const QString &text, quint32 max, quint32 *out)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 namespace DottedAddress {
 
-bool parse(const QString &text, QHostAddress *out)
+bool parse(const QString& text, QHostAddress* out)
 {
     const QStringList parts = text.split(QLatin1Char('.'), Qt::KeepEmptyParts);
     if (parts.size() != 4)
         return false;
     quint32 address = 0;
-    for (const QString &part : parts) {
+    for (const QString& part : parts) {
         quint32 value = 0;
         if (!parseDecimal(part, 255, &value))
             return false;
@@ -37,7 +37,7 @@ bool parse(const QString &text, QHostAddress *out)
     return true;
 }
 
-bool parsePort(const QString &text, bool allowZero, quint16 *out)
+bool parsePort(const QString& text, bool allowZero, quint16* out)
 {
     quint32 value = 0;
     if (!parseDecimal(text, 65535, &value) || (value == 0 && !allowZero))
@@ -47,4 +47,4 @@ bool parsePort(const QString &text, bool allowZero, quint16 *out)
     return true;
 }
 
-} // namespace DottedAddress
+}  // namespace DottedAddress

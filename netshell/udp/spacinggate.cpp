@@ -15,7 +15,7 @@ void SpacingGate::passed(int64_t nowUs)
     passedOne = true;
 }
 
-bool SpacingGate::offer(int64_t nowUs, const unsigned char *data, int length)
+bool SpacingGate::offer(int64_t nowUs, const unsigned char* data, int length)
 {
     if (!passedOne || nowUs >= dueUs()) {
         holding = false;
@@ -30,7 +30,7 @@ bool SpacingGate::offer(int64_t nowUs, const unsigned char *data, int length)
     return false;
 }
 
-bool SpacingGate::takeDue(int64_t nowUs, Block *out)
+bool SpacingGate::takeDue(int64_t nowUs, Block* out)
 {
     if (!holding || nowUs < dueUs())
         return false;

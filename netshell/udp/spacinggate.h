@@ -26,11 +26,11 @@ public:
 
     // True: pass the block now (a held one is superseded). False: it is held
     // until dueUs().
-    bool offer(int64_t nowUs, const unsigned char *data, int length);
+    bool offer(int64_t nowUs, const unsigned char* data, int length);
 
     // When the held block is due at nowUs: copies it into out, records it as
     // passed and returns true.
-    bool takeDue(int64_t nowUs, Block *out);
+    bool takeDue(int64_t nowUs, Block* out);
 
     bool hasHeld() const { return holding; }
     // When the next block may pass.

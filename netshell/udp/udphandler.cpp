@@ -18,7 +18,7 @@ int64_t microsecondsOf(Udpthread::Clock::time_point t)
     return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
 }
 
-} // namespace
+}  // namespace
 
 UdpHandler::UdpHandler()
     : workThread(this, QStringLiteral("UdpHandler"))
@@ -35,15 +35,16 @@ UdpHandler::~UdpHandler()
     delete socket;
 }
 
-void UdpHandler::open(const QString &ip, const QString &localText, const QString &remoteText,
-                      ConnectHelper *c)
+void UdpHandler::open(const QString& ip, const QString& localText, const QString& remoteText,
+                      ConnectHelper* c)
 {
     if (c) {
         const auto unique = static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection);
-        connect(this, SIGNAL(openUdpResult(bool)), static_cast<QObject *>(c), SLOT(onOpenUdpResult(bool)), unique);
+        connect(this, SIGNAL(openUdpResult(bool)), static_cast<QObject*>(c), SLOT(onOpenUdpResult(bool)),
+                unique);
         // Connected here rather than on the thread, so a close requested
         // before the thread has started is not lost.
-        connect(static_cast<QObject *>(c), SIGNAL(closeUdp()), this, SLOT(onCloseUdp()), Qt::UniqueConnection);
+        connect(static_cast<QObject*>(c), SIGNAL(closeUdp()), this, SLOT(onCloseUdp()), Qt::UniqueConnection);
     }
     const int s = state;
     if (s == Bound || s == Starting) {
@@ -59,7 +60,8 @@ void UdpHandler::open(const QString &ip, const QString &localText, const QString
     }
     quint16 local = 0;
     quint16 remote = 0;
-    if (!DottedAddress::parsePort(localText, true, &local) || !DottedAddress::parsePort(remoteText, false, &remote)) {
+    if (!DottedAddress::parsePort(localText, true, &local) ||
+        !DottedAddress::parsePort(remoteText, false, &remote)) {
         qCWarning(lcUdp) << "Port is error!!!!" << localText << remoteText;
         emit openUdpResult(false);
         return;
@@ -130,7 +132,7 @@ int UdpHandler::receiveDatagram()
             socket->readDatagram(nullptr, 0);
             return 0;
         }
-        n = socket->readDatagram(reinterpret_cast<char *>(receiveBuffer), kReceiveCapacity, &from);
+        n = socket->readDatagram(reinterpret_cast<char*>(receiveBuffer), kReceiveCapacity, &from);
     }
     if (n <= 0)
         return 0;
@@ -152,7 +154,7 @@ void UdpHandler::readData()
     }
 }
 
-void UdpHandler::onFrame(bool valid, uchar *data, int length)
+void UdpHandler::onFrame(bool valid, uchar* data, int length)
 {
     if (!valid)
         return;
@@ -174,14 +176,14 @@ void UdpHandler::releaseHeld()
 }
 
 // With toSerialMutex held.
-void UdpHandler::passToSerial(const void *data, int length)
+void UdpHandler::passToSerial(const void* data, int length)
 {
     datagramCount.fetch_add(1, std::memory_order_relaxed);
     if (toSerial)
         toSerial->push(data, length);
 }
 
-int UdpHandler::pushToSerial(const void *data, int length)
+int UdpHandler::pushToSerial(const void* data, int length)
 {
     std::lock_guard<std::mutex> lock(toSerialMutex);
     return toSerial ? toSerial->push(data, length) : -1;
@@ -243,7 +245,7 @@ bool UdpHandler::waitStopped(unsigned long ms)
     return workThread.wait(ms);
 }
 
-QThread *UdpHandler::workerThread() const
+QThread* UdpHandler::workerThread() const
 {
     return workThread.get();
 }

@@ -42,8 +42,8 @@ public:
     // bound or binding, or when an address or port text is malformed;
     // otherwise starts the thread, which binds and reports the result. A
     // handler closed by closeUdp may be opened again.
-    void open(const QString &remoteIp, const QString &localPort, const QString &remotePort,
-              ConnectHelper *connector);
+    void open(const QString& remoteIp, const QString& localPort, const QString& remotePort,
+              ConnectHelper* connector);
 
     // Any thread. The handler holds the queues until it is given others (or
     // none) or is closed.
@@ -55,12 +55,12 @@ public:
     bool isOpen() const;
     // The port actually bound (useful with a local port text of "0").
     quint16 boundPort() const;
-    QThread *workerThread() const;
+    QThread* workerThread() const;
 
     // Waits until the thread has ended.
     bool waitStopped(unsigned long ms);
     // Instead of deleting a started handler: see HandlerThread::release.
-    void release(QObject *owner) { workThread.release(owner); }
+    void release(QObject* owner) { workThread.release(owner); }
 
     // Datagrams the sender sent, and blocks it dropped because the system
     // refused the send, over the handler's life.
@@ -68,7 +68,7 @@ public:
     quint64 droppedDatagrams() const { return sender.droppedCount(); }
 
     // The relay's datagram handler, on the handler's thread.
-    void onFrame(bool valid, uchar *data, int length) override;
+    void onFrame(bool valid, uchar* data, int length) override;
 
 signals:
     void openUdpResult(bool result);
@@ -88,13 +88,13 @@ protected:
     int receiveDatagram();
     // Pushes one block towards the serial port, without the 10 ms spacing;
     // -1 when the pair is not linked.
-    int pushToSerial(const void *data, int length);
+    int pushToSerial(const void* data, int length);
     bool isLinked() const;
     // Counts one datagram for the link rate, for handlers that replace onFrame.
     void countDatagram() { datagramCount.fetch_add(1, std::memory_order_relaxed); }
     // The socket; the sender writes to it too, so hold socketLock around any
     // use of it.
-    QUdpSocket *udpSocket() const { return socket; }
+    QUdpSocket* udpSocket() const { return socket; }
     std::mutex socketLock;
 
     uchar receiveBuffer[kReceiveCapacity] = {};
@@ -103,12 +103,12 @@ private:
     enum State { Idle, Starting, Bound, Unbound, Closing };
 
     void releaseHeld();
-    void passToSerial(const void *data, int length);
+    void passToSerial(const void* data, int length);
 
     std::atomic<int> state{Idle};
     std::atomic<quint16> boundLocalPort{0};
     std::atomic<int> datagramCount{0};
-    QUdpSocket *socket = nullptr;
+    QUdpSocket* socket = nullptr;
     Udpthread sender;
 
     // Written by open, read by run.

@@ -21,7 +21,7 @@ UdpHandlerControlXplane::~UdpHandlerControlXplane()
     delete socket;
 }
 
-bool UdpHandlerControlXplane::open(const QString &ip, const QString &portText, ControlXplaneHelper *o)
+bool UdpHandlerControlXplane::open(const QString& ip, const QString& portText, ControlXplaneHelper* o)
 {
     QHostAddress parsed;
     if (!DottedAddress::parse(ip, &parsed)) {
@@ -52,7 +52,7 @@ void UdpHandlerControlXplane::run()
     socket = new QUdpSocket;
 }
 
-void UdpHandlerControlXplane::enqueue(const uchar *bytes, int size)
+void UdpHandlerControlXplane::enqueue(const uchar* bytes, int size)
 {
     Pending p{};
     p.size = qBound(0, size, ControlDatagram::kMaxSize);
@@ -83,7 +83,7 @@ void UdpHandlerControlXplane::send()
             dropped.fetch_add(1, std::memory_order_relaxed);
             continue;
         }
-        if (socket->writeDatagram(reinterpret_cast<const char *>(p.bytes), p.size, to, toPort) != p.size) {
+        if (socket->writeDatagram(reinterpret_cast<const char*>(p.bytes), p.size, to, toPort) != p.size) {
             // No retry: the command is dropped.
             dropped.fetch_add(1, std::memory_order_relaxed);
             qCWarning(lcControl) << "send refused to" << to.toString() << toPort << socket->errorString();

@@ -32,14 +32,14 @@ public:
 
     // False (and nothing changed) for a malformed address or port text. On a
     // running channel it replaces the destination for later commands.
-    bool open(const QString &ip, const QString &port, ControlXplaneHelper *owner);
+    bool open(const QString& ip, const QString& port, ControlXplaneHelper* owner);
 
     // Waits until the thread has ended after onCloseUdp.
     bool waitClosed(unsigned long ms);
 
     // Any thread: hands one command to the sender's thread (then emit the
     // owner's sendData() to wake it).
-    void enqueue(const uchar *bytes, int size);
+    void enqueue(const uchar* bytes, int size);
 
     quint64 sentCount() const { return sent; }
     quint64 droppedCount() const { return dropped; }
@@ -53,7 +53,7 @@ private slots:
     void run();
 
 private:
-    QUdpSocket *socket = nullptr;
+    QUdpSocket* socket = nullptr;
     std::mutex destinationMutex;  // guards port and address
     quint16 port = 0;
     QHostAddress address;

@@ -16,13 +16,13 @@ Udpthread::~Udpthread()
     setQueue(nullptr);
 }
 
-void Udpthread::setSocket(QUdpSocket *s, std::mutex *lock)
+void Udpthread::setSocket(QUdpSocket* s, std::mutex* lock)
 {
     socket = s;
     socketLock = lock;
 }
 
-bool Udpthread::setRemote(const QString &ip, int port)
+bool Udpthread::setRemote(const QString& ip, int port)
 {
     QHostAddress address;
     if (!DottedAddress::parse(ip, &address) || port <= 0 || port > 65535) {
@@ -149,13 +149,13 @@ void Udpthread::sendQueued()
         sendBlock(block.data, block.length);
 }
 
-void Udpthread::sendBlock(const unsigned char *data, int length)
+void Udpthread::sendBlock(const unsigned char* data, int length)
 {
     qint64 n = -1;
     QString reason;
     if (socket && remotePort != 0) {
         std::lock_guard<std::mutex> lock(*socketLock);
-        n = socket->writeDatagram(reinterpret_cast<const char *>(data), length, remoteAddress, remotePort);
+        n = socket->writeDatagram(reinterpret_cast<const char*>(data), length, remoteAddress, remotePort);
         if (n != length)
             reason = socket->errorString();
     }

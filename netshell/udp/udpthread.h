@@ -31,13 +31,13 @@ public:
 
     Udpthread();
     ~Udpthread();
-    Udpthread(const Udpthread &) = delete;
-    Udpthread &operator=(const Udpthread &) = delete;
+    Udpthread(const Udpthread&) = delete;
+    Udpthread& operator=(const Udpthread&) = delete;
 
     // Before start, on the handler's thread. The socket stays the handler's:
     // every use of it, here and there, holds socketLock.
-    void setSocket(QUdpSocket *socket, std::mutex *socketLock);
-    bool setRemote(const QString &ip, int port);
+    void setSocket(QUdpSocket* socket, std::mutex* socketLock);
+    bool setRemote(const QString& ip, int port);
     // Run on the sender's thread when a time given to wakeAt has come.
     void setTimedWork(std::function<void()> work);
 
@@ -60,7 +60,7 @@ private:
     void loop();
     void wake();
     void sendQueued();
-    void sendBlock(const unsigned char *data, int length);
+    void sendBlock(const unsigned char* data, int length);
 
     std::mutex mutex;  // guards everything up to the condition
     std::shared_ptr<FrameQueue> queue;
@@ -71,8 +71,8 @@ private:
     std::condition_variable woken;
 
     std::function<void()> timedWork;
-    QUdpSocket *socket = nullptr;
-    std::mutex *socketLock = nullptr;
+    QUdpSocket* socket = nullptr;
+    std::mutex* socketLock = nullptr;
     QHostAddress remoteAddress;
     quint16 remotePort = 0;
     std::unique_ptr<QThread> thread;

@@ -3,7 +3,11 @@
 #include <cctype>
 #include <cstring>
 
-ConfigReader::ConfigReader(const char* fileName) : m_file(std::fopen(fileName, "r")), m_failed(false) {}
+ConfigReader::ConfigReader(const char* fileName)
+    : m_file(std::fopen(fileName, "r"))
+    , m_failed(false)
+{
+}
 
 ConfigReader::~ConfigReader()
 {

@@ -6,7 +6,8 @@
 // the next line to hold that key. Once a line does not match, it and every
 // later key are left unread. Line ends may be LF or CRLF; blank lines between
 // keys are skipped.
-class ConfigReader {
+class ConfigReader
+{
 public:
     static constexpr int kTextCapacity = 80;  // texts keep at most 79 characters
 
@@ -26,8 +27,7 @@ public:
     // Text value of key into text (size bytes, NUL-terminated, cut to size - 1
     // and at most 79 characters). Returns false and leaves text unchanged when not read.
     bool ReadText(const char* key, char* text, size_t size);
-    template <size_t N>
-    bool ReadText(const char* key, char (&text)[N]) { return ReadText(key, text, N); }
+    template <size_t N> bool ReadText(const char* key, char (&text)[N]) { return ReadText(key, text, N); }
 
 private:
     bool MatchKey(const char* key);

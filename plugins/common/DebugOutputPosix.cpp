@@ -2,4 +2,7 @@
 
 #include <cstdio>
 
-void WriteDebugOutput(const char* line) { std::fputs(line, stderr); }
+void WriteDebugOutput(const char* line)
+{
+    std::fputs(line, stderr);
+}

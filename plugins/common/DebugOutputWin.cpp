@@ -2,4 +2,7 @@
 
 #include <windows.h>
 
-void WriteDebugOutput(const char* line) { OutputDebugStringA(line); }
+void WriteDebugOutput(const char* line)
+{
+    OutputDebugStringA(line);
+}

@@ -39,4 +39,7 @@ void DebugPrint(const char* format, ...)
         WriteDebugOutput(line);
 }
 
-void SetDebugSink(DebugSink sink) { g_sink.store(sink); }
+void SetDebugSink(DebugSink sink)
+{
+    g_sink.store(sink);
+}

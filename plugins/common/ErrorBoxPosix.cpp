@@ -2,4 +2,7 @@
 
 #include <cstdio>
 
-void ShowErrorBox(const char* title, const char* text) { std::fprintf(stderr, "%s: %s\n", title, text); }
+void ShowErrorBox(const char* title, const char* text)
+{
+    std::fprintf(stderr, "%s: %s\n", title, text);
+}

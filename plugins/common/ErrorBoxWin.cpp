@@ -4,4 +4,7 @@
 #undef NOUSER
 #include <windows.h>
 
-void ShowErrorBox(const char* title, const char* text) { MessageBoxA(nullptr, text, title, MB_OK | MB_ICONERROR); }
+void ShowErrorBox(const char* title, const char* text)
+{
+    MessageBoxA(nullptr, text, title, MB_OK | MB_ICONERROR);
+}

@@ -5,7 +5,10 @@
 // buffer just before use. The scrambling runs at compile time, so the plain
 // text is never emitted. N counts the terminating NUL.
 namespace Scramble {
-constexpr unsigned char KeyAt(size_t i) { return static_cast<unsigned char>(0x5Cu + 13u * i); }
+constexpr unsigned char KeyAt(size_t i)
+{
+    return static_cast<unsigned char>(0x5Cu + 13u * i);
+}
 
 constexpr size_t Length(const char* s)
 {
@@ -16,22 +19,25 @@ constexpr size_t Length(const char* s)
 }
 
 // Selects the constructor for a named constant rather than a literal.
-struct FromTextTag {};
+struct FromTextTag
+{};
 constexpr FromTextTag FromText{};
-} // namespace Scramble
+}  // namespace Scramble
 
-template <size_t N>
-struct ScrambledText {
+template <size_t N> struct ScrambledText
+{
     unsigned char bytes[N];
 
-    constexpr explicit ScrambledText(const char (&plain)[N]) : bytes{}
+    constexpr explicit ScrambledText(const char (&plain)[N])
+        : bytes{}
     {
         for (size_t i = 0; i < N; ++i)
             bytes[i] = static_cast<unsigned char>(plain[i]) ^ Scramble::KeyAt(i);
     }
 
     // plain must hold N - 1 characters and its NUL.
-    constexpr ScrambledText(Scramble::FromTextTag, const char* plain) : bytes{}
+    constexpr ScrambledText(Scramble::FromTextTag, const char* plain)
+        : bytes{}
     {
         for (size_t i = 0; i < N; ++i)
             bytes[i] = static_cast<unsigned char>(plain[i]) ^ Scramble::KeyAt(i);

@@ -2,35 +2,30 @@
 
 namespace {
 
-template <typename Fn>
-Fn Bound(SdkRole role)
+template <typename Fn> Fn Bound(SdkRole role)
 {
     return reinterpret_cast<Fn>(Binder().Address(role));
 }
 
-template <typename T>
-void Zero(T* out)
+template <typename T> void Zero(T* out)
 {
     if (out)
         *out = 0;
 }
 
 // Without a reference or a function a read yields 0 and a write does nothing.
-template <typename Fn>
-auto ReadRef(Fn fn, XPLMDataRef ref) -> decltype(fn(ref))
+template <typename Fn> auto ReadRef(Fn fn, XPLMDataRef ref) -> decltype(fn(ref))
 {
     return ref && fn ? fn(ref) : 0;
 }
 
-template <typename Fn, typename T>
-void WriteRef(Fn fn, XPLMDataRef ref, T value)
+template <typename Fn, typename T> void WriteRef(Fn fn, XPLMDataRef ref, T value)
 {
     if (ref && fn)
         fn(ref, value);
 }
 
-template <typename Fn, typename T>
-int ReadArray(Fn fn, XPLMDataRef ref, T* values, int offset, int max)
+template <typename Fn, typename T> int ReadArray(Fn fn, XPLMDataRef ref, T* values, int offset, int max)
 {
     if (ref && fn)
         return fn(ref, values, offset, max);
@@ -48,12 +43,13 @@ void WriteArray(Fn fn, XPLMDataRef ref, const T* values, int offset, int count)
         fn(ref, const_cast<T*>(values), offset, count);
 }
 
-} // namespace
+}  // namespace
 
 #define VK_BOUND(Role) Bound<SdkEntry::Role>(SdkRole::Role)
 
-#define VK_CALL(Role, ...) \
-    if (auto fn = VK_BOUND(Role)) return fn(__VA_ARGS__)
+#define VK_CALL(Role, ...)                                                                                   \
+    if (auto fn = VK_BOUND(Role))                                                                            \
+    return fn(__VA_ARGS__)
 
 float SdkElapsedTime()
 {
@@ -66,7 +62,10 @@ void SdkRegisterFlightLoop(XPLMFlightLoop_f callback, float interval, void* ref)
     VK_CALL(RegisterFlightLoop, callback, interval, ref);
 }
 
-void SdkUnregisterFlightLoop(XPLMFlightLoop_f callback, void* ref) { VK_CALL(UnregisterFlightLoop, callback, ref); }
+void SdkUnregisterFlightLoop(XPLMFlightLoop_f callback, void* ref)
+{
+    VK_CALL(UnregisterFlightLoop, callback, ref);
+}
 
 XPLMDataRef SdkFindDataRef(const char* name)
 {
@@ -75,21 +74,45 @@ XPLMDataRef SdkFindDataRef(const char* name)
     return nullptr;
 }
 
-int SdkCanWriteDataRef(XPLMDataRef ref) { return ReadRef(VK_BOUND(CanWriteDataRef), ref); }
+int SdkCanWriteDataRef(XPLMDataRef ref)
+{
+    return ReadRef(VK_BOUND(CanWriteDataRef), ref);
+}
 
-XPLMDataTypeID SdkGetDataRefTypes(XPLMDataRef ref) { return ReadRef(VK_BOUND(GetDataRefTypes), ref); }
+XPLMDataTypeID SdkGetDataRefTypes(XPLMDataRef ref)
+{
+    return ReadRef(VK_BOUND(GetDataRefTypes), ref);
+}
 
-int SdkGetInt(XPLMDataRef ref) { return ReadRef(VK_BOUND(GetInt), ref); }
+int SdkGetInt(XPLMDataRef ref)
+{
+    return ReadRef(VK_BOUND(GetInt), ref);
+}
 
-void SdkSetInt(XPLMDataRef ref, int value) { WriteRef(VK_BOUND(SetInt), ref, value); }
+void SdkSetInt(XPLMDataRef ref, int value)
+{
+    WriteRef(VK_BOUND(SetInt), ref, value);
+}
 
-float SdkGetFloat(XPLMDataRef ref) { return ReadRef(VK_BOUND(GetFloat), ref); }
+float SdkGetFloat(XPLMDataRef ref)
+{
+    return ReadRef(VK_BOUND(GetFloat), ref);
+}
 
-void SdkSetFloat(XPLMDataRef ref, float value) { WriteRef(VK_BOUND(SetFloat), ref, value); }
+void SdkSetFloat(XPLMDataRef ref, float value)
+{
+    WriteRef(VK_BOUND(SetFloat), ref, value);
+}
 
-double SdkGetDouble(XPLMDataRef ref) { return ReadRef(VK_BOUND(GetDouble), ref); }
+double SdkGetDouble(XPLMDataRef ref)
+{
+    return ReadRef(VK_BOUND(GetDouble), ref);
+}
 
-void SdkSetDouble(XPLMDataRef ref, double value) { WriteRef(VK_BOUND(SetDouble), ref, value); }
+void SdkSetDouble(XPLMDataRef ref, double value)
+{
+    WriteRef(VK_BOUND(SetDouble), ref, value);
+}
 
 int SdkGetIntArray(XPLMDataRef ref, int* values, int offset, int max)
 {
@@ -133,8 +156,8 @@ void SdkWorldToLocal(double latitude, double longitude, double elevation, double
     VK_CALL(WorldToLocal, latitude, longitude, elevation, x, y, z);
 }
 
-XPLMHotKeyID SdkRegisterHotKey(char virtualKey, XPLMKeyFlags flags, const char* description, XPLMHotKey_f handler,
-                               void* ref)
+XPLMHotKeyID SdkRegisterHotKey(char virtualKey, XPLMKeyFlags flags, const char* description,
+                               XPLMHotKey_f handler, void* ref)
 {
     if (handler)
         VK_CALL(RegisterHotKey, virtualKey, flags, description ? description : "", handler, ref);
@@ -147,9 +170,15 @@ void SdkUnregisterHotKey(XPLMHotKeyID hotKey)
         VK_CALL(UnregisterHotKey, hotKey);
 }
 
-void SdkCommandButtonPress(XPLMCommandButtonID button) { VK_CALL(CommandButtonPress, button); }
+void SdkCommandButtonPress(XPLMCommandButtonID button)
+{
+    VK_CALL(CommandButtonPress, button);
+}
 
-void SdkCommandButtonRelease(XPLMCommandButtonID button) { VK_CALL(CommandButtonRelease, button); }
+void SdkCommandButtonRelease(XPLMCommandButtonID button)
+{
+    VK_CALL(CommandButtonRelease, button);
+}
 
 XPLMCommandRef SdkFindCommand(const char* name)
 {
@@ -171,7 +200,10 @@ void SdkTakeCamera(XPLMCameraControlDuration mode, XPLMCameraControl_f callback,
         VK_CALL(TakeCamera, mode, callback, ref);
 }
 
-void SdkReleaseCamera() { VK_CALL(ReleaseCamera); }
+void SdkReleaseCamera()
+{
+    VK_CALL(ReleaseCamera);
+}
 
 int SdkIsCameraControlled(XPLMCameraControlDuration* mode)
 {
@@ -203,7 +235,8 @@ int SdkUnregisterDrawCallback(XPLMDrawCallback_f callback, XPLMDrawingPhase phas
 void SdkSetGraphicsState(int fog, int textureUnits, int lighting, int alphaTesting, int alphaBlending,
                          int depthTesting, int depthWriting)
 {
-    VK_CALL(SetGraphicsState, fog, textureUnits, lighting, alphaTesting, alphaBlending, depthTesting, depthWriting);
+    VK_CALL(SetGraphicsState, fog, textureUnits, lighting, alphaTesting, alphaBlending, depthTesting,
+            depthWriting);
 }
 
 void SdkGenerateTextureNumbers(int* ids, int count)
@@ -215,7 +248,10 @@ void SdkGenerateTextureNumbers(int* ids, int count)
     VK_CALL(GenerateTextureNumbers, ids, count);
 }
 
-void SdkBindTexture2d(int texture, int unit) { VK_CALL(BindTexture2d, texture, unit); }
+void SdkBindTexture2d(int texture, int unit)
+{
+    VK_CALL(BindTexture2d, texture, unit);
+}
 
 XPLMWindowID SdkCreateWindow(int left, int top, int right, int bottom, int visible, XPLMDrawWindow_f draw,
                              XPLMHandleKey_f key, XPLMHandleMouseClick_f mouse, void* ref)

@@ -31,8 +31,8 @@ int SdkGetBytes(XPLMDataRef ref, void* out, int offset, int maxBytes);
 void SdkLocalToWorld(double x, double y, double z, double* latitude, double* longitude, double* elevation);
 void SdkWorldToLocal(double latitude, double longitude, double elevation, double* x, double* y, double* z);
 
-XPLMHotKeyID SdkRegisterHotKey(char virtualKey, XPLMKeyFlags flags, const char* description, XPLMHotKey_f handler,
-                               void* ref);
+XPLMHotKeyID SdkRegisterHotKey(char virtualKey, XPLMKeyFlags flags, const char* description,
+                               XPLMHotKey_f handler, void* ref);
 void SdkUnregisterHotKey(XPLMHotKeyID hotKey);
 
 void SdkCommandButtonPress(XPLMCommandButtonID button);

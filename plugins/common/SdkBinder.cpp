@@ -36,9 +36,15 @@ int SdkBinder::Bind()
     return BoundCount();
 }
 
-SdkBinder& Binder() { return g_binder; }
+SdkBinder& Binder()
+{
+    return g_binder;
+}
 
-int BindSdk() { return Binder().Bind(); }
+int BindSdk()
+{
+    return Binder().Bind();
+}
 
 void ReportNoSdk(const char* plugin)
 {

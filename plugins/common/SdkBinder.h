@@ -4,9 +4,13 @@
 // Holds the address of every SDK function, found at run time by its published
 // name. Unfound functions stay null; the wrappers in Sdk.h then do nothing and
 // yield 0.
-class SdkBinder {
+class SdkBinder
+{
 public:
-    constexpr SdkBinder() : m_entries{} {}
+    constexpr SdkBinder()
+        : m_entries{}
+    {
+    }
 
     // Looks up every role. Returns the number of roles bound (0: no SDK in
     // this process). May be called again.

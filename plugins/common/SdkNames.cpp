@@ -3,13 +3,16 @@
 namespace SdkNames {
 namespace {
 
-struct Entry {
+struct Entry
+{
     const unsigned char* bytes;
     size_t size;
 };
 
-template <size_t N>
-constexpr Entry Of(const ScrambledText<N>& s) { return Entry{s.bytes, N}; }
+template <size_t N> constexpr Entry Of(const ScrambledText<N>& s)
+{
+    return Entry{s.bytes, N};
+}
 
 // Scrambled at compile time: the plain names never reach the binary.
 #define VK_SDK_ROLE_NAME(role, function) constexpr ScrambledText k##role(#function);
@@ -34,7 +37,7 @@ bool Unscramble(const Entry& entry, char* out)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool EntryName(SdkRole role, char* out)
 {
@@ -44,6 +47,9 @@ bool EntryName(SdkRole role, char* out)
     return Unscramble(kRoles[index], out);
 }
 
-bool WindowsLibraryName(char* out) { return Unscramble(Of(kWindowsLibrary), out); }
+bool WindowsLibraryName(char* out)
+{
+    return Unscramble(Of(kWindowsLibrary), out);
+}
 
-} // namespace SdkNames
+}  // namespace SdkNames

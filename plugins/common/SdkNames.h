@@ -19,4 +19,4 @@ bool WindowsLibraryName(char* out);
 
 using Scramble::KeyAt;
 
-} // namespace SdkNames
+}  // namespace SdkNames

@@ -59,4 +59,4 @@ int ReceiveFrom(int fd, void* buffer, int capacity, sockaddr_in* from, int* erro
 int SetIpOption(int fd, int option, const void* value, int size);
 int SetIpFlag(int fd, int option, bool on);
 
-} // namespace SocketApi
+}  // namespace SocketApi

@@ -7,17 +7,35 @@
 
 namespace SocketApi {
 
-int StartUp() { return 0; }
+int StartUp()
+{
+    return 0;
+}
 
-int OpenUdp() { return socket(AF_INET, SOCK_DGRAM, 0); }
+int OpenUdp()
+{
+    return socket(AF_INET, SOCK_DGRAM, 0);
+}
 
-void Close(int fd) { close(fd); }
+void Close(int fd)
+{
+    close(fd);
+}
 
-int LastError() { return errno; }
+int LastError()
+{
+    return errno;
+}
 
-std::string ErrorText(int error) { return std::strerror(error); }
+std::string ErrorText(int error)
+{
+    return std::strerror(error);
+}
 
-bool IsTimeout(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+bool IsTimeout(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
 
 int SendTo(int fd, const void* data, int length, const sockaddr_in& destination)
 {
@@ -62,4 +80,4 @@ int SetIpFlag(int fd, int option, bool on)
     return SetIpOption(fd, option, &value, sizeof value);
 }
 
-} // namespace SocketApi
+}  // namespace SocketApi

@@ -16,9 +16,15 @@ int OpenUdp()
     return s == INVALID_SOCKET ? -1 : static_cast<int>(s);
 }
 
-void Close(int fd) { closesocket(static_cast<SOCKET>(fd)); }
+void Close(int fd)
+{
+    closesocket(static_cast<SOCKET>(fd));
+}
 
-int LastError() { return WSAGetLastError(); }
+int LastError()
+{
+    return WSAGetLastError();
+}
 
 std::string ErrorText(int error)
 {
@@ -31,7 +37,10 @@ std::string ErrorText(int error)
     return s.empty() ? "error " + std::to_string(error) : s;
 }
 
-bool IsTimeout(int error) { return error == WSAETIMEDOUT || error == WSAEWOULDBLOCK || error == WSAEINTR; }
+bool IsTimeout(int error)
+{
+    return error == WSAETIMEDOUT || error == WSAEWOULDBLOCK || error == WSAEINTR;
+}
 
 int SendTo(int fd, const void* data, int length, const sockaddr_in& destination)
 {
@@ -77,4 +86,4 @@ int SetIpFlag(int fd, int option, bool on)
     return SetIpOption(fd, option, &value, sizeof value);
 }
 
-} // namespace SocketApi
+}  // namespace SocketApi

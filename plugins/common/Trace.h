@@ -5,7 +5,8 @@
 inline void SilentTrace(const char*, ...) __attribute__((format(printf, 1, 2)));
 inline void SilentTrace(const char*, ...) {}
 
-#define VK_TRACE(...)                  \
-    do {                               \
-        if (false) SilentTrace(__VA_ARGS__); \
+#define VK_TRACE(...)                                                                                        \
+    do {                                                                                                     \
+        if (false)                                                                                           \
+            SilentTrace(__VA_ARGS__);                                                                        \
     } while (false)

@@ -20,7 +20,10 @@ void CopyText(char* to, const char* from)
     to[63] = '\0';
 }
 
-bool HasSocket(int fd) { return fd != 0 && fd != -1; }
+bool HasSocket(int fd)
+{
+    return fd != 0 && fd != -1;
+}
 
 // -1 without a socket, the error code when the option is refused (errno, or
 // the Winsock error on Windows, where errno is not set), else 0.
@@ -31,20 +34,20 @@ int SetIpOption(int fd, int option, const void* value, int size)
     return SocketApi::SetIpOption(fd, option, value, size);
 }
 
-} // namespace
+}  // namespace
 
 UdpThread::UdpThread()
-    : thread(),
-      localPort(6100),
-      m_fdUdp(0),
-      verbose(false),
-      running(false),
-      receiveBuffer(nullptr),
-      receiveCapacity(256),
-      receiveHandler(nullptr),
-      remoteAddress(),
-      lastSender(),
-      localAddress()
+    : thread()
+    , localPort(6100)
+    , m_fdUdp(0)
+    , verbose(false)
+    , running(false)
+    , receiveBuffer(nullptr)
+    , receiveCapacity(256)
+    , receiveHandler(nullptr)
+    , remoteAddress()
+    , lastSender()
+    , localAddress()
 {
     std::strcpy(localHost, "0");
     std::strcpy(groupAddress, "0");
@@ -68,13 +71,25 @@ void UdpThread::SetLocal(const char* host, uint16_t port)
     localPort = port;
 }
 
-void UdpThread::SetGroup(const char* address) { CopyText(groupAddress, address); }
+void UdpThread::SetGroup(const char* address)
+{
+    CopyText(groupAddress, address);
+}
 
-void UdpThread::SetVerbose(bool on) { verbose = on; }
+void UdpThread::SetVerbose(bool on)
+{
+    verbose = on;
+}
 
-void UdpThread::SetReceiveHandler(ReceiveHandler handler) { receiveHandler = handler; }
+void UdpThread::SetReceiveHandler(ReceiveHandler handler)
+{
+    receiveHandler = handler;
+}
 
-void UdpThread::SetRemote(const sockaddr_in& remote) { std::memcpy(&remoteAddress, &remote, sizeof remoteAddress); }
+void UdpThread::SetRemote(const sockaddr_in& remote)
+{
+    std::memcpy(&remoteAddress, &remote, sizeof remoteAddress);
+}
 
 void UdpThread::ResizeReceiveBuffer(int capacity)
 {
@@ -200,7 +215,8 @@ int UdpThread::LeaveGroup(uint32_t hostOrderGroup)
 void* UdpThread::ThreadEntry(void* self)
 {
     UdpThread* endpoint = static_cast<UdpThread*>(self);
-    VK_TRACE("[thread 0x%X] UdpThread on Port:%d", static_cast<unsigned>(pthread_self()), endpoint->localPort);
+    VK_TRACE("[thread 0x%X] UdpThread on Port:%d", static_cast<unsigned>(pthread_self()),
+             endpoint->localPort);
     endpoint->ReceiveLoop();
     return nullptr;
 }

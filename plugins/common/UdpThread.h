@@ -10,7 +10,8 @@
 // handler; the simulator's thread sends at any time. Stop clears the running
 // flag, which the receive loop tests after every receive time-out (10 ms),
 // and joins the thread: no cancellation.
-class UdpThread {
+class UdpThread
+{
 public:
     typedef void (*ReceiveHandler)(const unsigned char* data, int32_t length);
 

@@ -8,9 +8,15 @@ using GimbalMath::Attitude;
 using GimbalMath::Vec3;
 
 GimbalCamera::GimbalCamera(GimbalInbox& inbox, GimbalHost& host, bool targetMode, bool integralOn)
-    : inbox_(inbox), host_(host), targetMode_(targetMode), integralOn_(integralOn) {}
+    : inbox_(inbox)
+    , host_(host)
+    , targetMode_(targetMode)
+    , integralOn_(integralOn)
+{
+}
 
-int GimbalCamera::Frame(CameraPlacement* position, bool losingControl) {
+int GimbalCamera::Frame(CameraPlacement* position, bool losingControl)
+{
     const double now = host_.Now();
     const float dt = lastFrameTime_ != 0 ? float(now - lastFrameTime_) : kFirstStep;
     if (!started_) {
@@ -51,9 +57,11 @@ int GimbalCamera::Frame(CameraPlacement* position, bool losingControl) {
 
     const float yaw = GimbalMotion::WrapYaw(state_.yaw);
     const Attitude gimbal{state_.pitch, 0.0, yaw};
-    if (!position || losingControl) return 1;
+    if (!position || losingControl)
+        return 1;
 
-    const GimbalMath::Quat qA = GimbalMath::FromAttitude(Attitude{aircraft.pitch, aircraft.roll, aircraft.heading});
+    const GimbalMath::Quat qA =
+        GimbalMath::FromAttitude(Attitude{aircraft.pitch, aircraft.roll, aircraft.heading});
     const GimbalMath::Quat qC = GimbalMath::Multiply(qA, GimbalMath::FromAttitude(gimbal));
     const Attitude c = GimbalMath::ToAttitude(qC);
     position->pitch = float(c.pitch);
@@ -62,7 +70,8 @@ int GimbalCamera::Frame(CameraPlacement* position, bool losingControl) {
 
     const Vec3 body{aircraft.p, aircraft.q, aircraft.r};
     if (lastFrameTime_ != 0) {
-        const GimbalMath::Mat3 m = GimbalMath::Multiply(GimbalMath::RotZ(yaw), GimbalMath::RotY(state_.pitch));
+        const GimbalMath::Mat3 m =
+            GimbalMath::Multiply(GimbalMath::RotZ(yaw), GimbalMath::RotY(state_.pitch));
         omega_ = GimbalMath::ApplyTransposed(m, Vec3{body.x, body.y, body.z + step.yaw});
         omega_.y += step.pitch;
         const double sp = std::sin(state_.pitch * GimbalMath::kDegToRad);
@@ -74,7 +83,8 @@ int GimbalCamera::Frame(CameraPlacement* position, bool losingControl) {
         state_.basePitch = state_.pitch;
         state_.baseYaw = state_.yaw;
 
-        const Vec3 v = GimbalMath::ApplyTransposed(GimbalMath::Dcm(qC), GimbalMath::Apply(GimbalMath::Dcm(qA), body));
+        const Vec3 v =
+            GimbalMath::ApplyTransposed(GimbalMath::Dcm(qC), GimbalMath::Apply(GimbalMath::Dcm(qA), body));
         state_.bodyPitchRate = float(v.y);
         state_.bodyYawRate = float(v.z);
     }
@@ -100,14 +110,20 @@ int GimbalCamera::Frame(CameraPlacement* position, bool losingControl) {
     return 1;
 }
 
-void GimbalCamera::TakeRecords(bool* newCommand, Command* command) {
+void GimbalCamera::TakeRecords(bool* newCommand, Command* command)
+{
     if (inbox_.TakeCommand(seenCommands_, *command)) {
         *newCommand = true;
         switch (command->mode) {
         case kModeLockCentre:
-        case kModeLockAtPosition: lockRequest_ = kTrackerTracking; break;
-        case kModeRelease: lockRequest_ = kTrackerNoLock; break;
-        default: break;
+        case kModeLockAtPosition:
+            lockRequest_ = kTrackerTracking;
+            break;
+        case kModeRelease:
+            lockRequest_ = kTrackerNoLock;
+            break;
+        default:
+            break;
         }
     }
     TargetWire::PositionMessage target;
@@ -125,8 +141,10 @@ void GimbalCamera::TakeRecords(bool* newCommand, Command* command) {
     }
 }
 
-ImagePosition::Point GimbalCamera::ComputeImage(const AircraftState& aircraft, double now) {
-    if (!targetMode_) return ImagePosition::FromReport(lastReport_);
+ImagePosition::Point GimbalCamera::ComputeImage(const AircraftState& aircraft, double now)
+{
+    if (!targetMode_)
+        return ImagePosition::FromReport(lastReport_);
     double latitude = 0, longitude = 0, elevation = 0;
     host_.LocalToWorld(aircraft.x, aircraft.y, aircraft.z, &latitude, &longitude, &elevation);
     const ImagePosition::Point p =
@@ -137,7 +155,8 @@ ImagePosition::Point GimbalCamera::ComputeImage(const AircraftState& aircraft, d
     return p;
 }
 
-GimbalMotion::StepRates GimbalCamera::StepGimbal(bool newCommand, const Command& command, float dt) {
+GimbalMotion::StepRates GimbalCamera::StepGimbal(bool newCommand, const Command& command, float dt)
+{
     if (trackerState_ == kTrackerTracking) {
         const bool reset = previousTrackerState_ == kTrackerNoLock;
         previousTrackerState_ = kTrackerTracking;

@@ -14,16 +14,18 @@
 #include "ImagePosition.h"
 
 // The camera record the simulator hands the callback.
-struct CameraPlacement {
-    float x = 0, y = 0, z = 0;              // local metres
+struct CameraPlacement
+{
+    float x = 0, y = 0, z = 0;               // local metres
     float pitch = 0, heading = 0, roll = 0;  // degrees
-    float zoom = 1;                         // 1 = normal field of view
+    float zoom = 1;                          // 1 = normal field of view
 };
 
-class GimbalCamera {
+class GimbalCamera
+{
 public:
-    static constexpr float kFirstStep = 0.02f;     // seconds, until a frame time is known
-    static constexpr double kCameraAhead = 1.5;    // metres ahead of the aircraft's reference point
+    static constexpr float kFirstStep = 0.02f;   // seconds, until a frame time is known
+    static constexpr double kCameraAhead = 1.5;  // metres ahead of the aircraft's reference point
 
     GimbalCamera(GimbalInbox& inbox, GimbalHost& host, bool targetMode, bool integralOn);
 
@@ -59,8 +61,8 @@ private:
     uint8_t trackingFlag_ = 0;
     GimbalRecords::TrackerReport lastReport_;
     ImagePosition::WirePosition target_;
-    GimbalMath::Attitude camera_;   // the camera's world attitude of the last frame
-    GimbalMath::Vec3 omega_;        // line-of-sight rates of the last measured frame
+    GimbalMath::Attitude camera_;  // the camera's world attitude of the last frame
+    GimbalMath::Vec3 omega_;       // line-of-sight rates of the last measured frame
     double lastFrameTime_ = 0;
     uint32_t seenCommands_ = 0, seenReports_ = 0, seenTargets_ = 0;
 };

@@ -3,7 +3,8 @@
 #include "ConfigReader.h"
 #include "MakeAddress.h"
 
-int GimbalConfig::Read(const char* fileName) {
+int GimbalConfig::Read(const char* fileName)
+{
     *this = GimbalConfig();
     int result = -1;
     {

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-struct GimbalConfig {
+struct GimbalConfig
+{
     static constexpr const char* kFileName = "GimbalSimu.cfg";
 
     uint16_t thisPort = 0;

@@ -5,13 +5,15 @@
 
 #include <cstdint>
 
-struct AircraftState {
-    double x = 0, y = 0, z = 0;            // local metres (x east, y up, z south)
+struct AircraftState
+{
+    double x = 0, y = 0, z = 0;              // local metres (x east, y up, z south)
     float pitch = 0, roll = 0, heading = 0;  // theta, phi, psi, degrees
-    float p = 0, q = 0, r = 0;             // body roll, pitch, yaw rates, degrees per second
+    float p = 0, q = 0, r = 0;               // body roll, pitch, yaw rates, degrees per second
 };
 
-class GimbalHost {
+class GimbalHost
+{
 public:
     virtual ~GimbalHost() = default;
     // Seconds since the simulator started.

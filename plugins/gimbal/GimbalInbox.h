@@ -9,7 +9,8 @@
 #include "GimbalRecords.h"
 #include "TargetWire.h"
 
-class GimbalInbox {
+class GimbalInbox
+{
 public:
     // Which records are taken: tracker reports in tracker-board mode, target
     // records in target mode. Set before the receive thread starts.

@@ -9,21 +9,25 @@ namespace GimbalMath {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegToRad = kPi / 180.0;
 
-struct Vec3 {
+struct Vec3
+{
     double x = 0, y = 0, z = 0;
 };
 
-struct Mat3 {
+struct Mat3
+{
     double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 };
 
-struct Attitude {
+struct Attitude
+{
     double pitch = 0;    // theta
     double roll = 0;     // phi
     double heading = 0;  // psi
 };
 
-struct Quat {
+struct Quat
+{
     double q0 = 1, q1 = 0, q2 = 0, q3 = 0;  // q0 the scalar part
 };
 

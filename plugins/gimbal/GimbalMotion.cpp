@@ -5,28 +5,37 @@
 
 namespace GimbalMotion {
 
-float ClampPitch(float pitch) { return std::clamp(pitch, kPitchMin, kPitchMax); }
+float ClampPitch(float pitch)
+{
+    return std::clamp(pitch, kPitchMin, kPitchMax);
+}
 
-float WrapYaw(float yaw) {
-    if (yaw > kYawMax) yaw -= 360.0f;
-    else if (yaw < 0.0f) yaw += 360.0f;
+float WrapYaw(float yaw)
+{
+    if (yaw > kYawMax)
+        yaw -= 360.0f;
+    else if (yaw < 0.0f)
+        yaw += 360.0f;
     return std::clamp(yaw, 0.0f, kYawMax);
 }
 
-float FieldOfView(int zoomByte) {
+float FieldOfView(int zoomByte)
+{
     const float z = float(zoomByte) / 10.0f;
     const float halfRad = kHalfBaseFovDeg * kPiForFov / 180.0f;
     return 2.0f * std::atan(std::tan(halfRad) / z) * 180.0f / kPiForFov;
 }
 
-float Rate(float dst, float cur, float other, float dt, float fov) {
+float Rate(float dst, float cur, float other, float dt, float fov)
+{
     const float err = dst - cur;
     const float integral = std::clamp(kRateI * err * dt, -kRateILimit, kRateILimit);
     const float out = std::clamp(dst + kRateP * err + integral - other, -kRateOutLimit, kRateOutLimit);
     return out * fov / kBaseFov;
 }
 
-StepRates Move(GimbalState& s, float dp, float dy, float dt) {
+StepRates Move(GimbalState& s, float dp, float dy, float dt)
+{
     StepRates r;
     // Pushed against a stop the pitch joint holds still: running the rate law
     // there with a zero command would answer last frame's measured rate and
@@ -41,13 +50,17 @@ StepRates Move(GimbalState& s, float dp, float dy, float dt) {
     return r;
 }
 
-StepRates Manual(GimbalState& s, int a, int b, bool enabled, float dt) {
-    if (!enabled) return StepRates();
+StepRates Manual(GimbalState& s, int a, int b, bool enabled, float dt)
+{
+    if (!enabled)
+        return StepRates();
     return Move(s, float(a) * kRateScale, float(b) * kRateScale, dt);
 }
 
-StepRates Tracking::Step(GimbalState& s, float x, float y, float dt, bool reset, bool integral) {
-    if (reset) pitch_ = yaw_ = 0;
+StepRates Tracking::Step(GimbalState& s, float x, float y, float dt, bool reset, bool integral)
+{
+    if (reset)
+        pitch_ = yaw_ = 0;
     pitch_ += y * dt * kImageIntegralGain;
     yaw_ += x * dt * kImageIntegralGain;
     float dp = kTrackGain * y;

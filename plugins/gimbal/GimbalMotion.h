@@ -9,7 +9,7 @@ namespace GimbalMotion {
 constexpr float kPitchMin = -100.0f;
 constexpr float kPitchMax = 45.0f;
 constexpr float kYawMax = 359.9f;
-constexpr float kBaseFov = 46.0f;          // horizontal field of view at zoom x1
+constexpr float kBaseFov = 46.0f;  // horizontal field of view at zoom x1
 constexpr float kHalfBaseFovDeg = 23.0f;
 constexpr float kPiForFov = 3.1415926f;
 constexpr float kRateScale = 30.0f / 10000.0f;  // command word +-10000 = +-30 deg/s
@@ -21,7 +21,8 @@ constexpr float kRateI = 0.08f;
 constexpr float kRateILimit = 20.0f;
 constexpr float kRateOutLimit = 100.0f;
 
-struct GimbalState {
+struct GimbalState
+{
     float pitch = 0;
     float yaw = 0;
     float basePitch = 0;  // the angles the next step integrates from
@@ -34,7 +35,8 @@ struct GimbalState {
 };
 
 // What one step moved: the pitch and yaw rates it produced (0 when it did not move).
-struct StepRates {
+struct StepRates
+{
     float pitch = 0;
     float yaw = 0;
 };
@@ -53,7 +55,8 @@ float Rate(float dst, float cur, float other, float dt, float fov);
 StepRates Manual(GimbalState& s, int a, int b, bool enabled, float dt);
 
 // Image-tracking law towards the image position (x right, y up, +-10000).
-class Tracking {
+class Tracking
+{
 public:
     // reset clears the two image integrals first; integral adds them to the rates.
     StepRates Step(GimbalState& s, float x, float y, float dt, bool reset, bool integral);

@@ -14,7 +14,8 @@
 
 class UdpThread;
 
-class GimbalPlugin {
+class GimbalPlugin
+{
 public:
     static constexpr const char* kName = "Vaskel Gimbal Simu";
     static constexpr const char* kSignature = "Vaskel.XPlaneSimu.Gimbal";

@@ -8,26 +8,37 @@ namespace {
 
 // Low 16 bits of the whole part; NaN and values beyond 32 bits saturate
 // instead of being undefined.
-uint16_t Low16(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return uint16_t(uint32_t(INT32_MAX));
-    if (v <= -2147483648.0) return uint16_t(uint32_t(INT32_MIN));
+uint16_t Low16(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return uint16_t(uint32_t(INT32_MAX));
+    if (v <= -2147483648.0)
+        return uint16_t(uint32_t(INT32_MIN));
     return uint16_t(uint32_t(int32_t(v)));
 }
 
-int16_t Low16Signed(double v) { return int16_t(Low16(v)); }
+int16_t Low16Signed(double v)
+{
+    return int16_t(Low16(v));
+}
 
 }  // namespace
 
-bool TypeOf(const uint8_t* data, int length, uint32_t* type) {
-    if (data == nullptr || length < int(kTypeWordSize)) return false;
+bool TypeOf(const uint8_t* data, int length, uint32_t* type)
+{
+    if (data == nullptr || length < int(kTypeWordSize))
+        return false;
     *type = le::readU32(data);
     return true;
 }
 
-bool DecodeCommand(const uint8_t* data, int length, Command* out) {
+bool DecodeCommand(const uint8_t* data, int length, Command* out)
+{
     uint32_t type = 0;
-    if (!TypeOf(data, length, &type) || type != kTypeCommand || length < int(kCommandSize)) return false;
+    if (!TypeOf(data, length, &type) || type != kTypeCommand || length < int(kCommandSize))
+        return false;
     out->a = le::readI16(data + kCommandA);
     out->b = le::readI16(data + kCommandB);
     out->mode = data[kCommandMode];
@@ -36,7 +47,8 @@ bool DecodeCommand(const uint8_t* data, int length, Command* out) {
     return true;
 }
 
-bool DecodeTrackerReport(const uint8_t* data, int length, TrackerReport* out) {
+bool DecodeTrackerReport(const uint8_t* data, int length, TrackerReport* out)
+{
     uint32_t type = 0;
     if (!TypeOf(data, length, &type) || type != kTypeTrackerReport || length < int(kTrackerReportSize))
         return false;
@@ -46,7 +58,8 @@ bool DecodeTrackerReport(const uint8_t* data, int length, TrackerReport* out) {
     return true;
 }
 
-std::array<uint8_t, kCommandSize> EncodeCommand(const Command& c) {
+std::array<uint8_t, kCommandSize> EncodeCommand(const Command& c)
+{
     std::array<uint8_t, kCommandSize> out{};
     le::writeU32(&out[0], kTypeCommand);
     le::writeI16(&out[kCommandA], c.a);
@@ -57,7 +70,8 @@ std::array<uint8_t, kCommandSize> EncodeCommand(const Command& c) {
     return out;
 }
 
-std::array<uint8_t, kTrackerReportSize> EncodeTrackerReport(const TrackerReport& r) {
+std::array<uint8_t, kTrackerReportSize> EncodeTrackerReport(const TrackerReport& r)
+{
     std::array<uint8_t, kTrackerReportSize> out{};
     le::writeU32(&out[0], kTypeTrackerReport);
     out[kReportState] = r.state;
@@ -66,7 +80,8 @@ std::array<uint8_t, kTrackerReportSize> EncodeTrackerReport(const TrackerReport&
     return out;
 }
 
-std::array<uint8_t, kTrackerCommandSize> EncodeTrackerCommand(const TrackerCommand& c) {
+std::array<uint8_t, kTrackerCommandSize> EncodeTrackerCommand(const TrackerCommand& c)
+{
     std::array<uint8_t, kTrackerCommandSize> out{};
     out[0] = kTrackerCommandByte0;
     out[kTcCommand] = c.command;
@@ -81,7 +96,8 @@ std::array<uint8_t, kTrackerCommandSize> EncodeTrackerCommand(const TrackerComma
     return out;
 }
 
-std::array<uint8_t, kStatusSize> EncodeStatus(const Status& s) {
+std::array<uint8_t, kStatusSize> EncodeStatus(const Status& s)
+{
     std::array<uint8_t, kStatusSize> out{};
     out[kStFlag] = s.trackingFlag;
     // Scaled in double, so 359.9f gives 3598 rather than a float-rounded 3599.
@@ -95,9 +111,12 @@ std::array<uint8_t, kStatusSize> EncodeStatus(const Status& s) {
     return out;
 }
 
-bool DecodeStatus(const uint8_t* data, int length, StatusWords* out) {
-    if (data == nullptr || length < int(kStatusSize)) return false;
-    if (data[kStMarker0] != kStatusMarker0 || data[kStMarker1] != kStatusMarker1) return false;
+bool DecodeStatus(const uint8_t* data, int length, StatusWords* out)
+{
+    if (data == nullptr || length < int(kStatusSize))
+        return false;
+    if (data[kStMarker0] != kStatusMarker0 || data[kStMarker1] != kStatusMarker1)
+        return false;
     out->trackingFlag = data[kStFlag];
     out->yawTenths = le::readI16(data + kStYaw);
     out->rateZ = le::readI16(data + kStRateZ);
@@ -107,9 +126,12 @@ bool DecodeStatus(const uint8_t* data, int length, StatusWords* out) {
     return true;
 }
 
-bool DecodeTrackerCommand(const uint8_t* data, int length, TrackerCommandWords* out) {
-    if (data == nullptr || length < int(kTrackerCommandSize)) return false;
-    if (data[0] != kTrackerCommandByte0 || data[3] != kTrackerCommandByte3) return false;
+bool DecodeTrackerCommand(const uint8_t* data, int length, TrackerCommandWords* out)
+{
+    if (data == nullptr || length < int(kTrackerCommandSize))
+        return false;
+    if (data[0] != kTrackerCommandByte0 || data[3] != kTrackerCommandByte3)
+        return false;
     out->command = data[kTcCommand];
     out->yaw = be::readU16(data + kTcYaw);
     out->pitch = be::readI16(data + kTcPitch);
@@ -119,12 +141,17 @@ bool DecodeTrackerCommand(const uint8_t* data, int length, TrackerCommandWords* 
     return true;
 }
 
-uint8_t TrackerCommandForMode(uint8_t mode) {
+uint8_t TrackerCommandForMode(uint8_t mode)
+{
     switch (mode) {
-    case kModeLockCentre: return kTrackerLockCentre;
-    case kModeRelease: return kTrackerRelease;
-    case kModeLockAtPosition: return kTrackerLockAtPosition;
-    default: return kTrackerNone;
+    case kModeLockCentre:
+        return kTrackerLockCentre;
+    case kModeRelease:
+        return kTrackerRelease;
+    case kModeLockAtPosition:
+        return kTrackerLockAtPosition;
+    default:
+        return kTrackerNone;
     }
 }
 

@@ -15,20 +15,28 @@ namespace GimbalRecords {
 // Big-endian field access on raw bytes, for the tracker command's angle words.
 namespace be {
 
-inline uint16_t readU16(const void* p) {
+inline uint16_t readU16(const void* p)
+{
     const uint8_t* b = static_cast<const uint8_t*>(p);
     return static_cast<uint16_t>((b[0] << 8) | b[1]);
 }
 
-inline int16_t readI16(const void* p) { return static_cast<int16_t>(readU16(p)); }
+inline int16_t readI16(const void* p)
+{
+    return static_cast<int16_t>(readU16(p));
+}
 
-inline void writeU16(void* p, uint16_t v) {
+inline void writeU16(void* p, uint16_t v)
+{
     uint8_t* b = static_cast<uint8_t*>(p);
     b[0] = static_cast<uint8_t>(v >> 8);
     b[1] = static_cast<uint8_t>(v);
 }
 
-inline void writeI16(void* p, int16_t v) { writeU16(p, static_cast<uint16_t>(v)); }
+inline void writeI16(void* p, int16_t v)
+{
+    writeU16(p, static_cast<uint16_t>(v));
+}
 
 }  // namespace be
 
@@ -39,11 +47,11 @@ constexpr uint32_t kTypeTrackerReport = 0x91;
 
 // Gimbal command record (11 bytes).
 constexpr size_t kCommandSize = 11;
-constexpr size_t kCommandA = 4;       // int16 pitch rate, +-10000 = +-30 deg/s (or image x)
-constexpr size_t kCommandB = 6;       // int16 yaw rate (or image y)
+constexpr size_t kCommandA = 4;  // int16 pitch rate, +-10000 = +-30 deg/s (or image x)
+constexpr size_t kCommandB = 6;  // int16 yaw rate (or image y)
 constexpr size_t kCommandMode = 8;
 constexpr size_t kCommandEnable = 9;
-constexpr size_t kCommandZoom = 10;   // tenths: 10 = x1.0
+constexpr size_t kCommandZoom = 10;  // tenths: 10 = x1.0
 
 // Command modes and the enable value that lets the rate commands apply.
 constexpr uint8_t kModeLockCentre = 8;
@@ -82,18 +90,19 @@ constexpr uint8_t kTrackerLockAtPosition = 3;
 // Gimbal status datagram (19 bytes).
 constexpr size_t kStatusSize = 19;
 constexpr size_t kStFlag = 0;
-constexpr size_t kStYaw = 1;       // yaw x 10
-constexpr size_t kStRateZ = 3;     // line-of-sight rate z x 100
-constexpr size_t kStPitch = 5;     // pitch x 10
-constexpr size_t kStRateY = 7;     // line-of-sight rate y x 100
+constexpr size_t kStYaw = 1;    // yaw x 10
+constexpr size_t kStRateZ = 3;  // line-of-sight rate z x 100
+constexpr size_t kStPitch = 5;  // pitch x 10
+constexpr size_t kStRateY = 7;  // line-of-sight rate y x 100
 constexpr size_t kStMarker0 = 13;
 constexpr size_t kStMarker1 = 14;
-constexpr size_t kStRateX = 15;    // line-of-sight rate x x 100
+constexpr size_t kStRateX = 15;  // line-of-sight rate x x 100
 constexpr uint8_t kStatusMarker0 = 0xE1;
 constexpr uint8_t kStatusMarker1 = 0x96;
 constexpr uint8_t kTrackingFlag = 0x55;
 
-struct Command {
+struct Command
+{
     int16_t a = 0;
     int16_t b = 0;
     uint8_t mode = 0;
@@ -101,13 +110,15 @@ struct Command {
     uint8_t zoom = 0;
 };
 
-struct TrackerReport {
+struct TrackerReport
+{
     uint8_t state = kTrackerNoLock;
     int16_t x = 0;
     int16_t y = 0;
 };
 
-struct TrackerCommand {
+struct TrackerCommand
+{
     uint8_t command = kTrackerNone;
     float yaw = 0;    // degrees, 0..359.9
     float pitch = 0;  // degrees
@@ -116,10 +127,11 @@ struct TrackerCommand {
     int16_t fovTenths = 0;
 };
 
-struct Status {
+struct Status
+{
     uint8_t trackingFlag = 0;
-    float yaw = 0;    // degrees
-    float pitch = 0;  // degrees
+    float yaw = 0;                          // degrees
+    float pitch = 0;                        // degrees
     float rateX = 0, rateY = 0, rateZ = 0;  // line-of-sight rates, degrees per second
 };
 
@@ -140,13 +152,15 @@ std::array<uint8_t, kTrackerCommandSize> EncodeTrackerCommand(const TrackerComma
 std::array<uint8_t, kStatusSize> EncodeStatus(const Status& s);
 
 // The words as they travel, for the peers that read the two datagrams.
-struct StatusWords {
+struct StatusWords
+{
     uint8_t trackingFlag = 0;
     int16_t yawTenths = 0, pitchTenths = 0;
     int16_t rateX = 0, rateY = 0, rateZ = 0;  // hundredths of a degree per second
 };
 
-struct TrackerCommandWords {
+struct TrackerCommandWords
+{
     uint8_t command = 0;
     uint16_t yaw = 0;   // 65536 = 360 degrees
     int16_t pitch = 0;  // 65536 = 360 degrees

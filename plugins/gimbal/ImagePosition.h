@@ -10,17 +10,19 @@
 namespace ImagePosition {
 
 constexpr double kMetresPerDegree = 111194.9965430368;
-constexpr double kHalfWidthDeg = 23.0;   // a 46 x 26 degree picture
+constexpr double kHalfWidthDeg = 23.0;  // a 46 x 26 degree picture
 constexpr double kHalfHeightDeg = 13.0;
 constexpr double kLimit = 10000.0;
 
-struct Point {
+struct Point
+{
     float x = 0;
     float y = 0;
 };
 
 // World position as the wire carries it: degrees x 1e7 and millimetres.
-struct WirePosition {
+struct WirePosition
+{
     int32_t latitude = 0;
     int32_t longitude = 0;
     int32_t altitude = 0;
@@ -37,6 +39,7 @@ GimbalMath::Vec3 Offset(const WirePosition& aircraft, const WirePosition& target
 
 // Target mode: the target seen from a camera with this world attitude. A
 // target behind the camera gives (-h, 0); a target on the camera itself (0, 0).
-Point FromTarget(const WirePosition& aircraft, const WirePosition& target, const GimbalMath::Attitude& camera);
+Point FromTarget(const WirePosition& aircraft, const WirePosition& target,
+                 const GimbalMath::Attitude& camera);
 
 }  // namespace ImagePosition

@@ -22,8 +22,8 @@ constexpr ScrambledText<Scramble::Length(d::kTheta) + 1> kThetaName(Scramble::Fr
 constexpr ScrambledText<Scramble::Length(d::kPhi) + 1> kPhiName(Scramble::FromText, d::kPhi);
 constexpr ScrambledText<Scramble::Length(d::kPsi) + 1> kPsiName(Scramble::FromText, d::kPsi);
 
-template <size_t N>
-XPLMDataRef Find(const ScrambledText<N>& stem, const char* ending) {
+template <size_t N> XPLMDataRef Find(const ScrambledText<N>& stem, const char* ending)
+{
     char name[SdkNames::kMaxName];
     static_assert(N < SdkNames::kMaxName - 2, "reference name too long");
     stem.Reveal(name);
@@ -33,7 +33,8 @@ XPLMDataRef Find(const ScrambledText<N>& stem, const char* ending) {
 
 }  // namespace
 
-void SdkGimbalHost::FindDataRefs() {
+void SdkGimbalHost::FindDataRefs()
+{
     refs_[kX] = Find(kLocalStem, "_x");
     refs_[kY] = Find(kLocalStem, "_y");
     refs_[kZ] = Find(kLocalStem, "_z");
@@ -49,15 +50,20 @@ void SdkGimbalHost::FindDataRefs() {
     refs_[kViewZ] = Find(kViewStem, "_z");
 }
 
-void SdkGimbalHost::SetEndpoint(UdpThread* endpoint, const sockaddr_in& tracker, const sockaddr_in& status) {
+void SdkGimbalHost::SetEndpoint(UdpThread* endpoint, const sockaddr_in& tracker, const sockaddr_in& status)
+{
     endpoint_ = endpoint;
     tracker_ = tracker;
     status_ = status;
 }
 
-double SdkGimbalHost::Now() { return SdkElapsedTime(); }
+double SdkGimbalHost::Now()
+{
+    return SdkElapsedTime();
+}
 
-AircraftState SdkGimbalHost::Aircraft() {
+AircraftState SdkGimbalHost::Aircraft()
+{
     AircraftState a;
     a.x = SdkGetDouble(refs_[kX]);
     a.y = SdkGetDouble(refs_[kY]);
@@ -72,16 +78,24 @@ AircraftState SdkGimbalHost::Aircraft() {
 }
 
 void SdkGimbalHost::LocalToWorld(double x, double y, double z, double* latitude, double* longitude,
-                                 double* elevation) {
+                                 double* elevation)
+{
     SdkLocalToWorld(x, y, z, latitude, longitude, elevation);
 }
 
-void SdkGimbalHost::SendTracker(const uint8_t* data, int length) {
-    if (endpoint_) endpoint_->SendTo(tracker_, data, length);
+void SdkGimbalHost::SendTracker(const uint8_t* data, int length)
+{
+    if (endpoint_)
+        endpoint_->SendTo(tracker_, data, length);
 }
 
-void SdkGimbalHost::SendStatus(const uint8_t* data, int length) {
-    if (endpoint_) endpoint_->SendTo(status_, data, length);
+void SdkGimbalHost::SendStatus(const uint8_t* data, int length)
+{
+    if (endpoint_)
+        endpoint_->SendTo(status_, data, length);
 }
 
-void SdkGimbalHost::Trace(const char* line) { DebugPrint("%s", line); }
+void SdkGimbalHost::Trace(const char* line)
+{
+    DebugPrint("%s", line);
+}

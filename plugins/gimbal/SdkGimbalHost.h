@@ -11,7 +11,8 @@
 
 class UdpThread;
 
-class SdkGimbalHost : public GimbalHost {
+class SdkGimbalHost : public GimbalHost
+{
 public:
     // Looks up the aircraft's position, attitude and rate references and the
     // camera's view position.
@@ -20,7 +21,8 @@ public:
 
     double Now() override;
     AircraftState Aircraft() override;
-    void LocalToWorld(double x, double y, double z, double* latitude, double* longitude, double* elevation) override;
+    void LocalToWorld(double x, double y, double z, double* latitude, double* longitude,
+                      double* elevation) override;
     void SendTracker(const uint8_t* data, int length) override;
     void SendStatus(const uint8_t* data, int length) override;
     void Trace(const char* line) override;

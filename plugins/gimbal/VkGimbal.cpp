@@ -7,11 +7,13 @@ namespace {
 GimbalPlugin* g_plugin = nullptr;
 }
 
-PLUGIN_API int XPluginStart(char* outName, char* outSig, char* outDesc) {
+PLUGIN_API int XPluginStart(char* outName, char* outSig, char* outDesc)
+{
     try {
         delete g_plugin;
         g_plugin = new GimbalPlugin;
-        if (g_plugin->Start(outName, outSig, outDesc)) return 1;
+        if (g_plugin->Start(outName, outSig, outDesc))
+            return 1;
     } catch (...) {
     }
     delete g_plugin;
@@ -19,8 +21,10 @@ PLUGIN_API int XPluginStart(char* outName, char* outSig, char* outDesc) {
     return 0;
 }
 
-PLUGIN_API void XPluginStop(void) {
-    if (!g_plugin) return;
+PLUGIN_API void XPluginStop(void)
+{
+    if (!g_plugin)
+        return;
     try {
         g_plugin->Stop();
     } catch (...) {
@@ -29,7 +33,10 @@ PLUGIN_API void XPluginStop(void) {
     g_plugin = nullptr;
 }
 
-PLUGIN_API int XPluginEnable(void) { return 1; }
+PLUGIN_API int XPluginEnable(void)
+{
+    return 1;
+}
 
 PLUGIN_API void XPluginDisable(void) {}
 

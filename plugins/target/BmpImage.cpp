@@ -15,25 +15,37 @@
 namespace {
 std::atomic<bool> g_popUps{true};
 
-std::string FailureText(const std::string& fileName) {
+std::string FailureText(const std::string& fileName)
+{
     const std::string reason = stbi_failure_reason() ? stbi_failure_reason() : "";
-    if (reason == "can't fopen") return "Failed to open DIB file " + fileName + ".";
-    if (reason == "unknown image type") return "Unknown DIB file format.";
+    if (reason == "can't fopen")
+        return "Failed to open DIB file " + fileName + ".";
+    if (reason == "unknown image type")
+        return "Unknown DIB file format.";
     return "Image file conversion error.";
 }
 }  // namespace
 
-void BmpImage::SetPopUps(bool on) { g_popUps.store(on); }
+void BmpImage::SetPopUps(bool on)
+{
+    g_popUps.store(on);
+}
 
-bool BmpImage::PopUps() { return g_popUps.load(); }
+bool BmpImage::PopUps()
+{
+    return g_popUps.load();
+}
 
-bool BmpImage::Load(const std::string& fileName, BmpImage& image, std::string* error) {
+bool BmpImage::Load(const std::string& fileName, BmpImage& image, std::string* error)
+{
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = stbi_load(fileName.c_str(), &width, &height, &channels, 3);
     if (pixels == nullptr) {
         const std::string text = FailureText(fileName);
-        if (g_popUps.load()) ShowErrorBox("Error", text.c_str());
-        if (error) *error = text;
+        if (g_popUps.load())
+            ShowErrorBox("Error", text.c_str());
+        if (error)
+            *error = text;
         return false;
     }
     // stb_image hands rows top-down; the texture wants them as the file holds them.

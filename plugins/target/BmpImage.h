@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-struct BmpImage {
+struct BmpImage
+{
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgb;  // width * height * 3 bytes, rows bottom-up as in the file

@@ -11,14 +11,21 @@ namespace {
 
 // Material library reader that remembers a library it could not open, so a
 // missing library fails the read instead of leaving an uncoloured model.
-class CheckedMaterialReader : public tinyobj::MaterialReader {
+class CheckedMaterialReader : public tinyobj::MaterialReader
+{
 public:
-    explicit CheckedMaterialReader(const std::string& baseDir) : inner_(baseDir), baseDir_(baseDir) {}
+    explicit CheckedMaterialReader(const std::string& baseDir)
+        : inner_(baseDir)
+        , baseDir_(baseDir)
+    {
+    }
 
     bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
-                    std::map<std::string, int>* materialMap, std::string* warn, std::string* err) override {
+                    std::map<std::string, int>* materialMap, std::string* warn, std::string* err) override
+    {
         const bool ok = inner_(name, materials, materialMap, warn, err);
-        if (!ok && missing_.empty()) missing_ = baseDir_ + name;
+        if (!ok && missing_.empty())
+            missing_ = baseDir_ + name;
         return ok;
     }
 
@@ -30,15 +37,18 @@ private:
     std::string missing_;
 };
 
-std::string BaseDir(const std::string& fileName) {
+std::string BaseDir(const std::string& fileName)
+{
     const size_t slash = fileName.find_last_of('/');
     return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
 }
 
-std::array<float, 3> Normalized(std::array<float, 3> v) {
+std::array<float, 3> Normalized(std::array<float, 3> v)
+{
     const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     if (len > 0)
-        for (float& c : v) c /= len;
+        for (float& c : v)
+            c /= len;
     return v;
 }
 
@@ -46,10 +56,12 @@ enum Warning { kWarnNoTexcoords = 1, kWarnNoSmooth = 2, kWarnNoFlat = 4, kWarnNo
 
 }  // namespace
 
-std::unique_ptr<ObjModel> ObjModel::Read(const std::string& fileName, std::string* error) {
+std::unique_ptr<ObjModel> ObjModel::Read(const std::string& fileName, std::string* error)
+{
     std::ifstream in(fileName);
     if (!in) {
-        if (error) *error = "cannot open model file \"" + fileName + "\"";
+        if (error)
+            *error = "cannot open model file \"" + fileName + "\"";
         return nullptr;
     }
     tinyobj::attrib_t attrib;
@@ -59,11 +71,13 @@ std::unique_ptr<ObjModel> ObjModel::Read(const std::string& fileName, std::strin
     CheckedMaterialReader materialReader(BaseDir(fileName));
     const bool ok = tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &in, &materialReader, true);
     if (!materialReader.Missing().empty()) {
-        if (error) *error = "cannot open material file \"" + materialReader.Missing() + "\"";
+        if (error)
+            *error = "cannot open material file \"" + materialReader.Missing() + "\"";
         return nullptr;
     }
     if (!ok || attrib.vertices.empty()) {
-        if (error) *error = "cannot read model file \"" + fileName + "\"" + (err.empty() ? "" : ": " + err);
+        if (error)
+            *error = "cannot read model file \"" + fileName + "\"" + (err.empty() ? "" : ": " + err);
         return nullptr;
     }
 
@@ -93,17 +107,20 @@ std::unique_ptr<ObjModel> ObjModel::Read(const std::string& fileName, std::strin
             const size_t corners = shape.mesh.num_face_vertices[face];
             const size_t first = offset;
             offset += corners;
-            if (corners != 3 || offset > idx.size()) continue;
+            if (corners != 3 || offset > idx.size())
+                continue;
             Triangle t;
             bool valid = true;
             for (int c = 0; c < 3; ++c) {
                 const int v = idx[first + c].vertex_index;
                 const int vt = idx[first + c].texcoord_index;
-                if (v < 0 || v >= vertexCount) valid = false;
+                if (v < 0 || v >= vertexCount)
+                    valid = false;
                 t.vertex[c] = v;
                 t.texcoord[c] = (vt >= 0 && vt < texcoordCount) ? vt : -1;
             }
-            if (!valid) continue;
+            if (!valid)
+                continue;
             const int mat = face < shape.mesh.material_ids.size() ? shape.mesh.material_ids[face] : -1;
             t.material = (mat >= 0 && mat < int(model->materials_.size())) ? mat : -1;
             group.triangles.push_back(int(model->triangles_.size()));
@@ -114,8 +131,10 @@ std::unique_ptr<ObjModel> ObjModel::Read(const std::string& fileName, std::strin
     return model;
 }
 
-void ObjModel::BoundingBox(float min[3], float max[3]) const {
-    for (int a = 0; a < 3; ++a) min[a] = max[a] = vertices_.empty() ? 0.0f : vertices_[a];
+void ObjModel::BoundingBox(float min[3], float max[3]) const
+{
+    for (int a = 0; a < 3; ++a)
+        min[a] = max[a] = vertices_.empty() ? 0.0f : vertices_[a];
     for (size_t i = 0; i + 2 < vertices_.size(); i += 3)
         for (int a = 0; a < 3; ++a) {
             min[a] = std::fmin(min[a], vertices_[i + a]);
@@ -123,7 +142,8 @@ void ObjModel::BoundingBox(float min[3], float max[3]) const {
         }
 }
 
-float ObjModel::Unitize() {
+float ObjModel::Unitize()
+{
     float min[3], max[3];
     BoundingBox(min, max);
     float extent = 0;
@@ -134,15 +154,19 @@ float ObjModel::Unitize() {
     }
     const float factor = extent > 0 ? 2.0f / extent : 1.0f;
     for (size_t i = 0; i + 2 < vertices_.size(); i += 3)
-        for (int a = 0; a < 3; ++a) vertices_[i + a] = (vertices_[i + a] - centre[a]) * factor;
+        for (int a = 0; a < 3; ++a)
+            vertices_[i + a] = (vertices_[i + a] - centre[a]) * factor;
     return factor;
 }
 
-void ObjModel::Scale(float factor) {
-    for (float& c : vertices_) c *= factor;
+void ObjModel::Scale(float factor)
+{
+    for (float& c : vertices_)
+        c *= factor;
 }
 
-void ObjModel::FacetNormals() {
+void ObjModel::FacetNormals()
+{
     facetNormals_.clear();
     facetNormals_.reserve(triangles_.size());
     for (const Triangle& t : triangles_) {
@@ -156,13 +180,16 @@ void ObjModel::FacetNormals() {
     }
 }
 
-void ObjModel::VertexNormals(float angleDegrees) {
-    if (facetNormals_.size() != triangles_.size()) FacetNormals();
+void ObjModel::VertexNormals(float angleDegrees)
+{
+    if (facetNormals_.size() != triangles_.size())
+        FacetNormals();
     // A facet exactly at the angle does not count; the margin absorbs rounding.
     const float cosAngle = float(std::cos(double(angleDegrees) * M_PI / 180.0)) + 1e-6f;
     std::vector<std::vector<int>> around(vertices_.size() / 3);
     for (size_t t = 0; t < triangles_.size(); ++t)
-        for (int v : triangles_[t].vertex) around[v].push_back(int(t));
+        for (int v : triangles_[t].vertex)
+            around[v].push_back(int(t));
     cornerNormals_.assign(triangles_.size() * 3, {{0, 0, 0}});
     for (size_t t = 0; t < triangles_.size(); ++t) {
         const auto& own = facetNormals_[t];
@@ -171,16 +198,19 @@ void ObjModel::VertexNormals(float angleDegrees) {
             for (int other : around[triangles_[t].vertex[c]]) {
                 const auto& n = facetNormals_[other];
                 if (n[0] * own[0] + n[1] * own[1] + n[2] * own[2] > cosAngle)
-                    for (int a = 0; a < 3; ++a) sum[a] += n[a];
+                    for (int a = 0; a < 3; ++a)
+                        sum[a] += n[a];
             }
             cornerNormals_[3 * t + c] = Normalized(sum);
         }
     }
 }
 
-void ObjModel::Draw(int mode) {
+void ObjModel::Draw(int mode)
+{
     auto warnOnce = [this](int bit, const char* text) {
-        if (warned_ & bit) return;
+        if (warned_ & bit)
+            return;
         warned_ |= bit;
         std::fprintf(stderr, "ObjModel::Draw warning: %s\n", text);
     };
@@ -200,7 +230,8 @@ void ObjModel::Draw(int mode) {
         warnOnce(kWarnNoMaterials, "material render mode requested with no materials defined");
         mode &= ~(kMaterial | kColor);
     }
-    if (mode & kFlat) mode &= ~kSmooth;
+    if (mode & kFlat)
+        mode &= ~kSmooth;
 
     for (const Group& group : groups_) {
         int current = -2;
@@ -216,12 +247,16 @@ void ObjModel::Draw(int mode) {
                     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, m.specular.data());
                     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, m.shininess);
                 }
-                if (mode & kColor) glColor3fv(m.diffuse.data());
+                if (mode & kColor)
+                    glColor3fv(m.diffuse.data());
             }
-            if (mode & kFlat) glNormal3fv(facetNormals_[ti].data());
+            if (mode & kFlat)
+                glNormal3fv(facetNormals_[ti].data());
             for (int c = 0; c < 3; ++c) {
-                if (mode & kSmooth) glNormal3fv(cornerNormals_[3 * ti + c].data());
-                if ((mode & kTexture) && t.texcoord[c] >= 0) glTexCoord2fv(&texcoords_[2 * t.texcoord[c]]);
+                if (mode & kSmooth)
+                    glNormal3fv(cornerNormals_[3 * ti + c].data());
+                if ((mode & kTexture) && t.texcoord[c] >= 0)
+                    glTexCoord2fv(&texcoords_[2 * t.texcoord[c]]);
                 glVertex3fv(&vertices_[3 * t.vertex[c]]);
             }
         }

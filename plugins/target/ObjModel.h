@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-class ObjModel {
+class ObjModel
+{
 public:
     // Draw mode bits; combine them (smooth | texture | material = 22).
     static constexpr int kFlat = 1;
@@ -16,7 +17,8 @@ public:
     static constexpr int kColor = 8;
     static constexpr int kMaterial = 16;
 
-    struct Material {
+    struct Material
+    {
         std::string name;
         std::array<float, 4> ambient{{0.2f, 0.2f, 0.2f, 1.0f}};
         std::array<float, 4> diffuse{{0.8f, 0.8f, 0.8f, 1.0f}};
@@ -24,13 +26,15 @@ public:
         float shininess = 0;
     };
 
-    struct Triangle {
+    struct Triangle
+    {
         std::array<int, 3> vertex{{0, 0, 0}};
         std::array<int, 3> texcoord{{-1, -1, -1}};  // -1: none
         int material = -1;                          // -1: none
     };
 
-    struct Group {
+    struct Group
+    {
         std::string name;
         std::vector<int> triangles;
     };
@@ -53,7 +57,7 @@ public:
     // cannot serve go to standard error once.
     void Draw(int mode);
 
-    const std::vector<float>& Vertices() const { return vertices_; }  // x, y, z per vertex
+    const std::vector<float>& Vertices() const { return vertices_; }    // x, y, z per vertex
     const std::vector<float>& Texcoords() const { return texcoords_; }  // u, v per entry
     const std::vector<Triangle>& Triangles() const { return triangles_; }
     const std::vector<Group>& Groups() const { return groups_; }

@@ -3,7 +3,8 @@
 
 #include "TargetGeo.h"
 
-class SdkGeo : public TargetGeo {
+class SdkGeo : public TargetGeo
+{
 public:
     GeoPoint ToWorld(const Vec3& local) const override;
     Vec3 ToLocal(const GeoPoint& world) const override;

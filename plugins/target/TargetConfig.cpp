@@ -2,10 +2,12 @@
 
 #include "ConfigReader.h"
 
-int TargetConfig::Read(const char* fileName) {
+int TargetConfig::Read(const char* fileName)
+{
     *this = TargetConfig();
     ConfigReader reader(fileName);
-    if (!reader.IsOpen()) return -1;
+    if (!reader.IsOpen())
+        return -1;
     reader.ReadText("GcsIP", gcsIp);
     gcsPort = uint16_t(reader.ReadInt("GcsPort"));
     thisPort = uint16_t(reader.ReadInt("ThisPort"));

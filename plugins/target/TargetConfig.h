@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-struct TargetConfig {
+struct TargetConfig
+{
     static constexpr const char* kFileName = "TargetSimu.cfg";
 
     // How the target is drawn (DispMode).

@@ -9,9 +9,14 @@
 #include "TargetConfig.h"
 
 TargetDrawer::TargetDrawer(const TargetGeo& geo, int dispMode, int dispSize)
-    : geo_(geo), dispMode_(dispMode), size_(float(dispSize)) {}
+    : geo_(geo)
+    , dispMode_(dispMode)
+    , size_(float(dispSize))
+{
+}
 
-void TargetDrawer::Load(const std::string& textureFile, const std::string& modelFile) {
+void TargetDrawer::Load(const std::string& textureFile, const std::string& modelFile)
+{
     LoadTexture(textureFile);
 
     std::string error;
@@ -26,16 +31,19 @@ void TargetDrawer::Load(const std::string& textureFile, const std::string& model
     model_->VertexNormals(kSmoothingAngle);
 }
 
-void TargetDrawer::LoadTexture(const std::string& fileName) {
+void TargetDrawer::LoadTexture(const std::string& fileName)
+{
     FILE* probe = std::fopen(fileName.c_str(), "rb");
-    if (!probe) return;  // no texture: squares are drawn with texture name 0
+    if (!probe)
+        return;  // no texture: squares are drawn with texture name 0
     std::fclose(probe);
 
     BmpImage image;
     std::string error;
     if (!BmpImage::Load(fileName, image, &error)) {
         // The loader shows its own message while its pop-ups are on.
-        if (!BmpImage::PopUps()) std::fprintf(stderr, "VK_Target: %s\n", error.c_str());
+        if (!BmpImage::PopUps())
+            std::fprintf(stderr, "VK_Target: %s\n", error.c_str());
         return;
     }
     GLuint name = 0;
@@ -45,14 +53,16 @@ void TargetDrawer::LoadTexture(const std::string& fileName) {
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE, image.rgb.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 image.rgb.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     texture_ = name;
 }
 
-void TargetDrawer::Draw(const GeoPoint& where, double heading) {
+void TargetDrawer::Draw(const GeoPoint& where, double heading)
+{
     const Vec3 at = geo_.ToLocal(where);
 
     SdkSetGraphicsState(0, 1, 1, 0, 0, 1, 1);
@@ -73,7 +83,8 @@ void TargetDrawer::Draw(const GeoPoint& where, double heading) {
         break;
     case TargetConfig::kModel:
         glColor3f(0.2f, 1.0f, 0.6f);
-        if (model_) model_->Draw(kModelDrawMode);
+        if (model_)
+            model_->Draw(kModelDrawMode);
         break;
     default:
         break;
@@ -81,7 +92,8 @@ void TargetDrawer::Draw(const GeoPoint& where, double heading) {
     glPopMatrix();
 }
 
-void TargetDrawer::Square(bool upright) {
+void TargetDrawer::Square(bool upright)
+{
     const float h = size_ / 2;
     glBindTexture(GL_TEXTURE_2D, texture_);
     glEnable(GL_TEXTURE_2D);

@@ -8,7 +8,8 @@
 #include "ObjModel.h"
 #include "TargetGeo.h"
 
-class TargetDrawer {
+class TargetDrawer
+{
 public:
     static constexpr const char* kTextureFile = "Data/rodeda.bmp";
     static constexpr const char* kModelFile = "Data/Tank0.obj";

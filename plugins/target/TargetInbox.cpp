@@ -4,15 +4,20 @@ using namespace TargetWire;
 
 TargetInbox::TargetInbox() = default;
 
-bool TargetInbox::OnDatagram(const uint8_t* data, int length) {
-    if (data == nullptr || length < 1) return false;
+bool TargetInbox::OnDatagram(const uint8_t* data, int length)
+{
+    if (data == nullptr || length < 1)
+        return false;
     const size_t size = size_t(length);
     switch (data[0]) {
     case kTypePathList: {
-        if (size < kPathHeaderSize) return false;
+        if (size < kPathHeaderSize)
+            return false;
         const uint32_t count = le::readU32(data + kPathCountOffset);
-        if (count > kMaxPathPoints) return false;
-        if (size < kPathHeaderSize + kPathPointSize * count) return false;
+        if (count > kMaxPathPoints)
+            return false;
+        if (size < kPathHeaderSize + kPathPointSize * count)
+            return false;
         std::lock_guard<std::mutex> guard(lock_);
         for (uint32_t i = 0; i < count; ++i)
             pending_[i] = DecodePathPoint(data + kPathHeaderSize + kPathPointSize * i);
@@ -28,7 +33,8 @@ bool TargetInbox::OnDatagram(const uint8_t* data, int length) {
         return true;
     }
     case kTypeDrive: {
-        if (size < kDriveSize) return false;
+        if (size < kDriveSize)
+            return false;
         std::lock_guard<std::mutex> guard(lock_);
         state_.speedStep = int8_t(data[kDriveSpeed]);
         state_.turnStep = int8_t(data[kDriveTurn]);
@@ -36,7 +42,8 @@ bool TargetInbox::OnDatagram(const uint8_t* data, int length) {
         return true;
     }
     case kTypePlace: {
-        if (size < kPlaceSize) return false;
+        if (size < kPlaceSize)
+            return false;
         std::lock_guard<std::mutex> guard(lock_);
         state_.placement = DecodePosition(data + 1);
         state_.hasPlacement = true;
@@ -44,7 +51,8 @@ bool TargetInbox::OnDatagram(const uint8_t* data, int length) {
         return true;
     }
     case kTypeShow: {
-        if (size < kShowSize) return false;
+        if (size < kShowSize)
+            return false;
         std::lock_guard<std::mutex> guard(lock_);
         state_.shown = data[kShowFlag] != 0;
         return true;
@@ -54,7 +62,8 @@ bool TargetInbox::OnDatagram(const uint8_t* data, int length) {
     }
 }
 
-void TargetInbox::Take(Snapshot& out) {
+void TargetInbox::Take(Snapshot& out)
+{
     std::lock_guard<std::mutex> guard(lock_);
     static_cast<State&>(out) = state_;
     // The path step alone takes a pending list; in the other modes it waits
@@ -66,7 +75,8 @@ void TargetInbox::Take(Snapshot& out) {
     }
 }
 
-void TargetInbox::Reset() {
+void TargetInbox::Reset()
+{
     std::lock_guard<std::mutex> guard(lock_);
     state_ = State();
     hasPending_ = false;

@@ -9,12 +9,14 @@
 
 #include "TargetWire.h"
 
-class TargetInbox {
+class TargetInbox
+{
 public:
     enum Mode : int { kModePath = 0, kModeDrive = 16, kModePlaced = 32 };
 
     // What the datagrams set; copied whole into every snapshot.
-    struct State {
+    struct State
+    {
         int mode = kModePath;
         int8_t speedStep = 0;
         int8_t turnStep = 0;
@@ -23,7 +25,8 @@ public:
         TargetWire::PositionMessage placement;
     };
 
-    struct Snapshot : State {
+    struct Snapshot : State
+    {
         bool hasPath = false;  // a new path list for the path step
         std::vector<TargetWire::PathPoint> path;
     };

@@ -9,14 +9,16 @@
 #include "TargetInbox.h"
 #include "TargetWire.h"
 
-struct TargetPose {
+struct TargetPose
+{
     Vec3 local;
     GeoPoint world;
-    double heading = 0;  // degrees
+    double heading = 0;                             // degrees
     double velNorth = 0, velEast = 0, velDown = 0;  // metres per second
 };
 
-class TargetMotion {
+class TargetMotion
+{
 public:
     // Per-frame drive factors: degrees per turn step, metres per speed step.
     static constexpr double kTurnPerStep = 0.5 * 0.05;

@@ -18,7 +18,8 @@ std::atomic<TargetPlugin*> g_running{nullptr};
 // name table; the plain endings "_x", "_y", "_z" complete it.
 constexpr ScrambledText kAircraftLocal("sim/flightmodel/position/local");
 
-sockaddr_in Destination(const char* dotted, uint16_t port) {
+sockaddr_in Destination(const char* dotted, uint16_t port)
+{
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
@@ -26,19 +27,27 @@ sockaddr_in Destination(const char* dotted, uint16_t port) {
     return a;
 }
 
-void CopyText(char* out, const char* text) {
-    if (out) std::strcpy(out, text);
+void CopyText(char* out, const char* text)
+{
+    if (out)
+        std::strcpy(out, text);
 }
 
 }  // namespace
 
-TargetPlugin::TargetPlugin() : motion_(geo_) {}
-
-TargetPlugin::~TargetPlugin() {
-    if (endpoint_) Stop();
+TargetPlugin::TargetPlugin()
+    : motion_(geo_)
+{
 }
 
-int TargetPlugin::Start(char* name, char* signature, char* description) {
+TargetPlugin::~TargetPlugin()
+{
+    if (endpoint_)
+        Stop();
+}
+
+int TargetPlugin::Start(char* name, char* signature, char* description)
+{
     CopyText(name, kName);
     CopyText(signature, kSignature);
     CopyText(description, kDescription);
@@ -82,15 +91,19 @@ int TargetPlugin::Start(char* name, char* signature, char* description) {
     return 1;
 }
 
-void TargetPlugin::Stop() {
-    if (registered_) SdkUnregisterDrawCallback(&TargetPlugin::DrawCallback, phase_, kDrawAfter, this);
+void TargetPlugin::Stop()
+{
+    if (registered_)
+        SdkUnregisterDrawCallback(&TargetPlugin::DrawCallback, phase_, kDrawAfter, this);
     registered_ = false;
-    if (endpoint_) endpoint_->Stop();
+    if (endpoint_)
+        endpoint_->Stop();
     endpoint_.reset();
     g_running.store(nullptr);
 }
 
-int TargetPlugin::DrawCallback(XPLMDrawingPhase, int, void* ref) {
+int TargetPlugin::DrawCallback(XPLMDrawingPhase, int, void* ref)
+{
     try {
         return static_cast<TargetPlugin*>(ref)->Draw();
     } catch (...) {
@@ -98,28 +111,37 @@ int TargetPlugin::DrawCallback(XPLMDrawingPhase, int, void* ref) {
     }
 }
 
-void TargetPlugin::OnDatagram(const unsigned char* data, int32_t length) {
-    if (TargetPlugin* self = g_running.load()) self->inbox_.OnDatagram(data, length);
+void TargetPlugin::OnDatagram(const unsigned char* data, int32_t length)
+{
+    if (TargetPlugin* self = g_running.load())
+        self->inbox_.OnDatagram(data, length);
 }
 
-int TargetPlugin::Draw() {
-    if (!aircraft_[0] || !aircraft_[1] || !aircraft_[2]) return 1;
+int TargetPlugin::Draw()
+{
+    if (!aircraft_[0] || !aircraft_[1] || !aircraft_[2])
+        return 1;
     const double now = SdkElapsedTime();
     if (first_) {
         first_ = false;
-        motion_.Begin(now, Vec3{SdkGetDouble(aircraft_[0]), SdkGetDouble(aircraft_[1]), SdkGetDouble(aircraft_[2])});
+        motion_.Begin(
+            now, Vec3{SdkGetDouble(aircraft_[0]), SdkGetDouble(aircraft_[1]), SdkGetDouble(aircraft_[2])});
         drawer_->Load();
     }
     inbox_.Take(input_);
     motion_.Step(now, input_);
     const TargetPose& pose = motion_.Pose();
-    if (input_.mode == TargetInbox::kModeDrive) VK_TRACE("CurYaw=%.1f \n", pose.heading);
-    if (input_.shown) drawer_->Draw(pose.world, pose.heading);
-    if (++drawCount_ % kReportEvery == 0) Report();
+    if (input_.mode == TargetInbox::kModeDrive)
+        VK_TRACE("CurYaw=%.1f \n", pose.heading);
+    if (input_.shown)
+        drawer_->Draw(pose.world, pose.heading);
+    if (++drawCount_ % kReportEvery == 0)
+        Report();
     return 1;
 }
 
-void TargetPlugin::Report() {
+void TargetPlugin::Report()
+{
     const TargetPose& p = motion_.Pose();
     const TargetWire::PositionMessage m = TargetWire::MakePosition(
         p.world.latitude, p.world.longitude, p.world.elevation, p.velNorth, p.velEast, p.velDown, p.heading);

@@ -16,7 +16,8 @@
 
 class UdpThread;
 
-class TargetPlugin {
+class TargetPlugin
+{
 public:
     static constexpr const char* kName = "Vaskel Target Simu";
     static constexpr const char* kSignature = "Vaskel.XPlaneSimu.Target";
@@ -27,7 +28,8 @@ public:
     static constexpr XPLMDrawingPhase kDrawPhaseFrom12 = xplm_Phase_Modern3D;
     static constexpr int kVersion12 = 12000;
     static constexpr int kDrawAfter = 0;
-    static XPLMDrawingPhase DrawPhaseFor(int simulatorVersion) {
+    static XPLMDrawingPhase DrawPhaseFor(int simulatorVersion)
+    {
         return simulatorVersion >= kVersion12 ? kDrawPhaseFrom12 : kDrawPhase;
     }
     static constexpr uint32_t kReportEvery = 10;  // draw calls per position report

@@ -5,19 +5,27 @@ namespace TargetWire {
 namespace {
 
 // Whole part of a scaled value; out-of-range values saturate instead of being undefined.
-int32_t Whole32(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
+int32_t Whole32(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    if (v <= -2147483648.0)
+        return INT32_MIN;
     return int32_t(v);
 }
 
 // Low 16 bits of the whole part, as the message's int16 fields carry it.
-int16_t Low16(double v) { return int16_t(uint16_t(uint32_t(Whole32(v)))); }
+int16_t Low16(double v)
+{
+    return int16_t(uint16_t(uint32_t(Whole32(v))));
+}
 
 }  // namespace
 
-PathPoint DecodePathPoint(const uint8_t* p) {
+PathPoint DecodePathPoint(const uint8_t* p)
+{
     PathPoint point;
     point.latitude = le::readF64(p + kPointLatitude);
     point.longitude = le::readF64(p + kPointLongitude);
@@ -27,7 +35,8 @@ PathPoint DecodePathPoint(const uint8_t* p) {
     return point;
 }
 
-void EncodePathPoint(const PathPoint& point, uint8_t* p) {
+void EncodePathPoint(const PathPoint& point, uint8_t* p)
+{
     std::memset(p, 0, kPathPointSize);
     le::writeF64(p + kPointLatitude, point.latitude);
     le::writeF64(p + kPointLongitude, point.longitude);
@@ -36,7 +45,8 @@ void EncodePathPoint(const PathPoint& point, uint8_t* p) {
     le::writeU16(p + kPointHeading, point.heading);
 }
 
-std::vector<uint8_t> EncodePathList(const std::vector<PathPoint>& points) {
+std::vector<uint8_t> EncodePathList(const std::vector<PathPoint>& points)
+{
     std::vector<uint8_t> out(kPathHeaderSize + kPathPointSize * points.size());
     out[0] = kTypePathList;
     le::writeU32(&out[kPathCountOffset], uint32_t(points.size()));
@@ -46,7 +56,8 @@ std::vector<uint8_t> EncodePathList(const std::vector<PathPoint>& points) {
 }
 
 PositionMessage MakePosition(double latitude, double longitude, double elevation, double velNorth,
-                             double velEast, double velDown, double heading) {
+                             double velEast, double velDown, double heading)
+{
     PositionMessage m;
     m.latitude = Whole32(latitude * 1e7);
     m.longitude = Whole32(longitude * 1e7);
@@ -58,7 +69,8 @@ PositionMessage MakePosition(double latitude, double longitude, double elevation
     return m;
 }
 
-void EncodePosition(const PositionMessage& m, uint8_t* p) {
+void EncodePosition(const PositionMessage& m, uint8_t* p)
+{
     p[0] = kPositionMarker0;
     p[1] = kPositionMarker1;
     le::writeI32(p + kPosLatitude, m.latitude);
@@ -70,7 +82,8 @@ void EncodePosition(const PositionMessage& m, uint8_t* p) {
     le::writeI16(p + kPosHeading, m.heading);
 }
 
-PositionMessage DecodePosition(const uint8_t* p) {
+PositionMessage DecodePosition(const uint8_t* p)
+{
     PositionMessage m;
     m.latitude = le::readI32(p + kPosLatitude);
     m.longitude = le::readI32(p + kPosLongitude);
@@ -82,21 +95,24 @@ PositionMessage DecodePosition(const uint8_t* p) {
     return m;
 }
 
-std::vector<uint8_t> EncodeTargetRecord(const PositionMessage& m) {
+std::vector<uint8_t> EncodeTargetRecord(const PositionMessage& m)
+{
     std::vector<uint8_t> out(kTargetRecordSize);
     le::writeU32(&out[0], kTargetRecordType);
     EncodePosition(m, &out[4]);
     return out;
 }
 
-std::vector<uint8_t> EncodePlacement(const PositionMessage& m) {
+std::vector<uint8_t> EncodePlacement(const PositionMessage& m)
+{
     std::vector<uint8_t> out(kPlaceSize);
     out[0] = kTypePlace;
     EncodePosition(m, &out[1]);
     return out;
 }
 
-std::vector<uint8_t> EncodeDrive(int8_t speedStep, int8_t turnStep) {
+std::vector<uint8_t> EncodeDrive(int8_t speedStep, int8_t turnStep)
+{
     std::vector<uint8_t> out(kDriveSize, 0);
     out[0] = kTypeDrive;
     out[kDriveSpeed] = uint8_t(speedStep);
@@ -104,6 +120,9 @@ std::vector<uint8_t> EncodeDrive(int8_t speedStep, int8_t turnStep) {
     return out;
 }
 
-std::vector<uint8_t> EncodeShow(uint8_t show) { return {kTypeShow, show}; }
+std::vector<uint8_t> EncodeShow(uint8_t show)
+{
+    return {kTypeShow, show};
+}
 
 }  // namespace TargetWire

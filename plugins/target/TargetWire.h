@@ -63,7 +63,8 @@ constexpr size_t kPlaceSize = 1 + kPositionSize;
 constexpr uint32_t kTargetRecordType = 5;
 constexpr size_t kTargetRecordSize = 4 + kPositionSize;
 
-struct PathPoint {
+struct PathPoint
+{
     double latitude = 0;   // degrees
     double longitude = 0;  // degrees
     double elevation = 0;  // metres
@@ -71,18 +72,22 @@ struct PathPoint {
     uint16_t heading = 0;  // degrees shown while travelling towards this point
 };
 
-struct PositionMessage {
+struct PositionMessage
+{
     int32_t latitude = 0;   // degrees x 1e7
     int32_t longitude = 0;  // degrees x 1e7
     int32_t elevation = 0;  // millimetres
     int16_t velNorth = 0;   // m/s x 100
     int16_t velEast = 0;
     int16_t velDown = 0;
-    int16_t heading = 0;    // degrees x 10
+    int16_t heading = 0;  // degrees x 10
 };
 
 // Heading a path point shows; values above 360 count as 0.
-inline double PointHeading(uint16_t heading) { return heading > kMaxPointHeading ? 0.0 : double(heading); }
+inline double PointHeading(uint16_t heading)
+{
+    return heading > kMaxPointHeading ? 0.0 : double(heading);
+}
 
 PathPoint DecodePathPoint(const uint8_t* p);
 void EncodePathPoint(const PathPoint& point, uint8_t* p);

@@ -5,7 +5,10 @@
 namespace simhost {
 namespace N = DataRefNames;
 
-void DataRef::SetScalar(double value) { SetEntry(0, value); }
+void DataRef::SetScalar(double value)
+{
+    SetEntry(0, value);
+}
 
 double DataRef::Entry(int index) const
 {
@@ -19,7 +22,10 @@ void DataRef::SetEntry(int index, double value)
     values[index] = IsIntegral() ? std::trunc(value) : value;
 }
 
-DataRefStore::DataRefStore() { Reset(); }
+DataRefStore::DataRefStore()
+{
+    Reset();
+}
 
 void DataRefStore::Reset()
 {
@@ -99,4 +105,4 @@ std::vector<std::string> DataRefStore::Names() const
     return names;
 }
 
-} // namespace simhost
+}  // namespace simhost

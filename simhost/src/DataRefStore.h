@@ -12,7 +12,8 @@ namespace simhost {
 // scalar in entry 0 or the array's entries. The SDK functions check types and
 // writability (DataAccessExports.cpp); the host and tests read and write
 // directly, as the simulator itself does.
-struct DataRef {
+struct DataRef
+{
     std::string name;
     int types = 0;  // XPLMDataTypeID bits
     bool writable = true;
@@ -21,7 +22,10 @@ struct DataRef {
     std::vector<double> values = std::vector<double>(1, 0.0);
 
     bool IsArray() const { return (types & (xplmType_FloatArray | xplmType_IntArray)) != 0; }
-    bool IsIntegral() const { return (types & (xplmType_Int | xplmType_IntArray)) != 0 && !(types & xplmType_Float); }
+    bool IsIntegral() const
+    {
+        return (types & (xplmType_Int | xplmType_IntArray)) != 0 && !(types & xplmType_Float);
+    }
     int Size() const { return static_cast<int>(values.size()); }
 
     // Entry 0; an integer reference keeps the whole part only.
@@ -33,7 +37,8 @@ struct DataRef {
 
 // The host's data references by name. Handles (DataRef pointers) stay valid
 // until Reset.
-class DataRefStore {
+class DataRefStore
+{
 public:
     static constexpr int kCreatedArraySize = 8;
 
@@ -60,4 +65,4 @@ private:
     int m_engineSlots = DataRefNames::kEngineSlotsBefore12;
 };
 
-} // namespace simhost
+}  // namespace simhost

@@ -12,16 +12,33 @@ constexpr double kDeg = kPi / 180.0;
 constexpr double kKnot = 0.514444;
 constexpr double kSeaLevelDensity = 1.225;
 
-struct Vec {
+struct Vec
+{
     double x, y, z;
 };
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec operator*(double s, Vec a) { return {s * a.x, s * a.y, s * a.z}; }
-Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Length(Vec a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+Vec operator+(Vec a, Vec b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec operator-(Vec a, Vec b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec operator*(double s, Vec a)
+{
+    return {s * a.x, s * a.y, s * a.z};
+}
+Vec Cross(Vec a, Vec b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Length(Vec a)
+{
+    return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+}
 
-struct Quat {
+struct Quat
+{
     double w, x, y, z;
 };
 Quat Multiply(Quat a, Quat b)
@@ -56,8 +73,8 @@ double Density(double elevation)
 
 Quat ReadQuaternion(const DataRefStore& refs)
 {
-    return Normalised({refs.Entry(N::kQuaternion, 0), refs.Entry(N::kQuaternion, 1), refs.Entry(N::kQuaternion, 2),
-                       refs.Entry(N::kQuaternion, 3)});
+    return Normalised({refs.Entry(N::kQuaternion, 0), refs.Entry(N::kQuaternion, 1),
+                       refs.Entry(N::kQuaternion, 2), refs.Entry(N::kQuaternion, 3)});
 }
 
 void WriteQuaternion(DataRefStore& refs, Quat q)
@@ -67,7 +84,7 @@ void WriteQuaternion(DataRefStore& refs, Quat q)
     refs.SetEntry(N::kQuaternion, 2, static_cast<float>(q.y));
     refs.SetEntry(N::kQuaternion, 3, static_cast<float>(q.z));
 }
-} // namespace
+}  // namespace
 
 double FlightModel::HoverSpeed() const
 {
@@ -119,7 +136,8 @@ void FlightModel::Step(DataRefStore& refs, const Geodesy& geodesy, double dt) co
     const Vec moment = torque - Cross(rates, inertiaRates) - p.angularDrag * rates;
     rates = rates + dt * Vec{moment.x / p.inertia[0], moment.y / p.inertia[1], moment.z / p.inertia[2]};
     const Quat spin = Multiply(q, {0, rates.x, rates.y, rates.z});
-    q = Normalised({q.w + 0.5 * dt * spin.w, q.x + 0.5 * dt * spin.x, q.y + 0.5 * dt * spin.y, q.z + 0.5 * dt * spin.z});
+    q = Normalised(
+        {q.w + 0.5 * dt * spin.w, q.x + 0.5 * dt * spin.x, q.y + 0.5 * dt * spin.y, q.z + 0.5 * dt * spin.z});
 
     // Ground at local y = 0: the aircraft rests level on it, keeping its heading.
     if (position.z >= 0.0) {
@@ -176,4 +194,4 @@ void FlightModel::WriteDerived(DataRefStore& refs, const Geodesy& geodesy) const
     refs.SetScalar(N::kAirDensity, density);
 }
 
-} // namespace simhost
+}  // namespace simhost

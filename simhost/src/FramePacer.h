@@ -7,7 +7,8 @@ namespace simhost {
 // that fell behind (a plug-in's frame took longer than the frame time) starts
 // the schedule again from now instead of running the missed frames back to
 // back to catch up.
-class FramePacer {
+class FramePacer
+{
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -26,4 +27,4 @@ private:
     Clock::time_point m_next{};
 };
 
-} // namespace simhost
+}  // namespace simhost

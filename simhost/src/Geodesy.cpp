@@ -13,9 +13,12 @@ void ToCentred(double lat, double lon, double elev, double* out)
     out[1] = r * std::cos(lat * kDeg) * std::sin(lon * kDeg);
     out[2] = r * std::sin(lat * kDeg);
 }
-} // namespace
+}  // namespace
 
-Geodesy::Geodesy(double latitude, double longitude, double elevation) { SetReference(latitude, longitude, elevation); }
+Geodesy::Geodesy(double latitude, double longitude, double elevation)
+{
+    SetReference(latitude, longitude, elevation);
+}
 
 void Geodesy::SetReference(double latitude, double longitude, double elevation)
 {
@@ -30,7 +33,8 @@ void Geodesy::SetReference(double latitude, double longitude, double elevation)
     m_up[0] = cl * co, m_up[1] = cl * so, m_up[2] = sl;
 }
 
-void Geodesy::LocalToWorld(double x, double y, double z, double* latitude, double* longitude, double* elevation) const
+void Geodesy::LocalToWorld(double x, double y, double z, double* latitude, double* longitude,
+                           double* elevation) const
 {
     const double east = x, up = y, north = -z;
     double p[3];
@@ -45,7 +49,8 @@ void Geodesy::LocalToWorld(double x, double y, double z, double* latitude, doubl
         *elevation = r - kEarthRadius;
 }
 
-void Geodesy::WorldToLocal(double latitude, double longitude, double elevation, double* x, double* y, double* z) const
+void Geodesy::WorldToLocal(double latitude, double longitude, double elevation, double* x, double* y,
+                           double* z) const
 {
     double p[3];
     ToCentred(latitude, longitude, elevation, p);
@@ -61,4 +66,4 @@ void Geodesy::WorldToLocal(double latitude, double longitude, double elevation, 
         *z = -north;
 }
 
-} // namespace simhost
+}  // namespace simhost

@@ -4,7 +4,8 @@ namespace simhost {
 
 // Local metres (x east, y up, z south) on the tangent plane of a reference
 // point, and latitude/longitude/elevation on a spherical earth, exactly inverse.
-class Geodesy {
+class Geodesy
+{
 public:
     static constexpr double kEarthRadius = 6378137.0;
 
@@ -15,8 +16,10 @@ public:
     double ReferenceLongitude() const { return m_lon0; }
     double ReferenceElevation() const { return m_elev0; }
 
-    void LocalToWorld(double x, double y, double z, double* latitude, double* longitude, double* elevation) const;
-    void WorldToLocal(double latitude, double longitude, double elevation, double* x, double* y, double* z) const;
+    void LocalToWorld(double x, double y, double z, double* latitude, double* longitude,
+                      double* elevation) const;
+    void WorldToLocal(double latitude, double longitude, double elevation, double* x, double* y,
+                      double* z) const;
 
 private:
     double m_lat0, m_lon0, m_elev0;
@@ -24,4 +27,4 @@ private:
     double m_east[3], m_north[3], m_up[3];
 };
 
-} // namespace simhost
+}  // namespace simhost

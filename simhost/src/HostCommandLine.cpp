@@ -39,7 +39,8 @@ const char* kUsage =
     "  --png FILE            save the last frame as PNG\n"
     "  --help                this text\n";
 
-struct HotKeyAt {
+struct HotKeyAt
+{
     int key;
     long frame;
 };
@@ -53,9 +54,9 @@ bool ParseNumber(const char* text, double* out)
 
 bool TakesValue(const std::string& option)
 {
-    for (const char* known : {"--folder", "--plugin", "--frames", "--seconds", "--frame-time", "--version", "--aircraft",
-                              "--screen", "--place", "--set", "--rotors", "--hotkey", "--change-view", "--print", "--trace",
-                              "--png"})
+    for (const char* known : {"--folder", "--plugin", "--frames", "--seconds", "--frame-time", "--version",
+                              "--aircraft", "--screen", "--place", "--set", "--rotors", "--hotkey",
+                              "--change-view", "--print", "--trace", "--png"})
         if (option == known)
             return true;
     return false;
@@ -79,7 +80,7 @@ void PrintRefs(const simhost::SimHost& host, const std::vector<std::string>& nam
     std::printf("\n");
 }
 
-} // namespace
+}  // namespace
 
 int HostCommandLine::Run(int argc, char** argv)
 {
@@ -215,7 +216,8 @@ int HostCommandLine::Run(int argc, char** argv)
         return 1;
     }
     for (const simhost::PluginView& p : host.Plugins())
-        std::printf("plug-in %s: \"%s\" %s\n", p.path.c_str(), p.name.c_str(), p.started ? "started" : "not started");
+        std::printf("plug-in %s: \"%s\" %s\n", p.path.c_str(), p.name.c_str(),
+                    p.started ? "started" : "not started");
 
     if (seconds >= 0)
         frames = static_cast<long>(seconds / frameTime + 0.5);
@@ -233,7 +235,8 @@ int HostCommandLine::Run(int argc, char** argv)
     if (!prints.empty())
         PrintRefs(host, prints);
     const simhost::CameraView camera = host.Camera();
-    if (camera.controlled || camera.view != simhost::SimView::Forward || !hotKeys.empty() || !viewChanges.empty())
+    if (camera.controlled || camera.view != simhost::SimView::Forward || !hotKeys.empty() ||
+        !viewChanges.empty())
         std::printf("camera: %s view, %s, x=%.2f y=%.2f z=%.2f pitch=%.2f heading=%.2f roll=%.2f zoom=%.2f\n",
                     camera.view == simhost::SimView::Outside ? "outside" : "forward",
                     camera.controlled ? "controlled by a plug-in" : "the simulator's own", camera.x, camera.y,

@@ -151,11 +151,12 @@ void HostCore::RunCamera()
         m_pose.zoom = 1;
         return;
     }
-    XPLMCameraPosition_t position{m_pose.x, m_pose.y, m_pose.z, m_pose.pitch, m_pose.heading, m_pose.roll, m_pose.zoom};
+    XPLMCameraPosition_t position{m_pose.x,       m_pose.y,    m_pose.z,   m_pose.pitch,
+                                  m_pose.heading, m_pose.roll, m_pose.zoom};
     const CameraControl control = m_camera;
     const int keep = control.fn(&position, 0, control.ref);
-    m_pose = CameraPose{position.x, position.y, position.z, position.pitch, position.heading, position.roll,
-                        position.zoom};
+    m_pose = CameraPose{position.x,       position.y,    position.z,   position.pitch,
+                        position.heading, position.roll, position.zoom};
     if (!keep && m_camera.fn == control.fn && m_camera.ref == control.ref)
         m_camera = CameraControl();
 }
@@ -240,7 +241,8 @@ DataRef* HostCore::LookupDataRef(const char* name)
     return found;
 }
 
-XPLMHotKeyID HostCore::AddHotKey(int virtualKey, int flags, const char* description, XPLMHotKey_f fn, void* ref)
+XPLMHotKeyID HostCore::AddHotKey(int virtualKey, int flags, const char* description, XPLMHotKey_f fn,
+                                 void* ref)
 {
     if (!fn)
         return nullptr;
@@ -304,7 +306,10 @@ void HostCore::TakeCamera(int mode, XPLMCameraControl_f fn, void* ref)
     m_camera.ref = ref;
 }
 
-void HostCore::ReleaseCamera() { m_camera = CameraControl(); }
+void HostCore::ReleaseCamera()
+{
+    m_camera = CameraControl();
+}
 
 int HostCore::AddDrawCallback(XPLMDrawCallback_f fn, int phase, int before, void* ref)
 {
@@ -328,15 +333,17 @@ void HostCore::SetGraphicsState(int fog, int textureUnits, int lighting, int alp
                                 int depthTesting, int depthWriting)
 {
     const int calls = m_graphics.calls + 1;
-    m_graphics = GraphicsStateView{fog, textureUnits, lighting, alphaTesting, alphaBlending, depthTesting, depthWriting,
-                               calls};
+    m_graphics = GraphicsStateView{fog,           textureUnits, lighting,     alphaTesting,
+                                   alphaBlending, depthTesting, depthWriting, calls};
     OffscreenRenderer& gl = OffscreenRenderer::Instance();
     if (gl.Ready())
-        gl.ApplyGraphicsState(fog, textureUnits, lighting, alphaTesting, alphaBlending, depthTesting, depthWriting);
+        gl.ApplyGraphicsState(fog, textureUnits, lighting, alphaTesting, alphaBlending, depthTesting,
+                              depthWriting);
 }
 
-XPLMWindowID HostCore::CreateWindow(int left, int top, int right, int bottom, int visible, XPLMDrawWindow_f draw,
-                                    XPLMHandleKey_f key, XPLMHandleMouseClick_f mouse, void* ref)
+XPLMWindowID HostCore::CreateWindow(int left, int top, int right, int bottom, int visible,
+                                    XPLMDrawWindow_f draw, XPLMHandleKey_f key, XPLMHandleMouseClick_f mouse,
+                                    void* ref)
 {
     HostWindow w;
     w.left = left, w.top = top, w.right = right, w.bottom = bottom;
@@ -436,12 +443,14 @@ std::vector<std::string> HostCore::HotKeyDescriptions() const
 
 int HostCore::FlightLoopCount() const
 {
-    return static_cast<int>(std::count_if(m_loops.begin(), m_loops.end(), [](const FlightLoop& l) { return l.alive; }));
+    return static_cast<int>(
+        std::count_if(m_loops.begin(), m_loops.end(), [](const FlightLoop& l) { return l.alive; }));
 }
 
 int HostCore::DrawCallbackCount() const
 {
-    return static_cast<int>(std::count_if(m_draws.begin(), m_draws.end(), [](const DrawCallback& d) { return d.alive; }));
+    return static_cast<int>(
+        std::count_if(m_draws.begin(), m_draws.end(), [](const DrawCallback& d) { return d.alive; }));
 }
 
-} // namespace simhost
+}  // namespace simhost

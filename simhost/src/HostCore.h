@@ -12,11 +12,13 @@
 
 namespace simhost {
 
-struct DrawnBox {
+struct DrawnBox
+{
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-struct HostWindow {
+struct HostWindow
+{
     int left = 0, top = 0, right = 0, bottom = 0;
     bool visible = false;
     XPLMDrawWindow_f draw = nullptr;
@@ -29,7 +31,8 @@ struct HostWindow {
 // The simulator's state and frame loop behind the SDK layer's exported
 // operations. One per process; Reset returns it to a fresh start so several
 // hosts can run one after another.
-class HostCore {
+class HostCore
+{
 public:
     static HostCore& Instance();
 
@@ -114,16 +117,18 @@ public:
     int DrawCallbackCount() const;
 
 private:
-    struct FlightLoop {
+    struct FlightLoop
+    {
         XPLMFlightLoop_f fn;
         void* ref;
         float interval;
-        double due;        // seconds, or a frame number when interval < 0
+        double due;  // seconds, or a frame number when interval < 0
         double lastCall;
         int counter;
         bool alive;
     };
-    struct HotKey {
+    struct HotKey
+    {
         int virtualKey;
         int flags;
         std::string description;
@@ -131,14 +136,16 @@ private:
         void* ref;
         bool alive;
     };
-    struct DrawCallback {
+    struct DrawCallback
+    {
         XPLMDrawCallback_f fn;
         int phase;
         int before;
         void* ref;
         bool alive;
     };
-    struct CameraControl {
+    struct CameraControl
+    {
         int mode = 0;
         XPLMCameraControl_f fn = nullptr;
         void* ref = nullptr;
@@ -162,7 +169,7 @@ private:
     CameraPose m_pose;
     SimView m_view = SimView::Forward;
     std::vector<int> m_buttonPresses;
-    std::vector<int> m_buttonsHeld;  // pressed and not yet released
+    std::vector<int> m_buttonsHeld;     // pressed and not yet released
     std::list<std::string> m_commands;  // found commands; their addresses are the handles
     std::vector<std::string> m_commandsRun;
     double m_lastLoopsTime = 0;
@@ -174,4 +181,4 @@ private:
     bool m_in2d = false;
 };
 
-} // namespace simhost
+}  // namespace simhost

@@ -17,5 +17,5 @@ void Unload(void* module);
 // which every plug-in imports by name); empty when there is none.
 std::string LibraryDefining(const char* function);
 
-} // namespace ModuleLoader
-} // namespace simhost
+}  // namespace ModuleLoader
+}  // namespace simhost

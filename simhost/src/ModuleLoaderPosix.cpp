@@ -13,9 +13,15 @@ void* Load(const std::string& path, std::string* error)
     return module;
 }
 
-void* Find(void* module, const char* name) { return dlsym(module, name); }
+void* Find(void* module, const char* name)
+{
+    return dlsym(module, name);
+}
 
-void Unload(void* module) { dlclose(module); }
+void Unload(void* module)
+{
+    dlclose(module);
+}
 
 std::string LibraryDefining(const char* function)
 {
@@ -24,5 +30,5 @@ std::string LibraryDefining(const char* function)
     return address && dladdr(address, &info) && info.dli_fname ? info.dli_fname : "";
 }
 
-} // namespace ModuleLoader
-} // namespace simhost
+}  // namespace ModuleLoader
+}  // namespace simhost

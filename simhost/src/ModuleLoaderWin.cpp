@@ -18,7 +18,10 @@ void* Find(void* module, const char* name)
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
 }
 
-void Unload(void* module) { FreeLibrary(static_cast<HMODULE>(module)); }
+void Unload(void* module)
+{
+    FreeLibrary(static_cast<HMODULE>(module));
+}
 
 std::string LibraryDefining(const char* function)
 {
@@ -29,5 +32,5 @@ std::string LibraryDefining(const char* function)
     return path;
 }
 
-} // namespace ModuleLoader
-} // namespace simhost
+}  // namespace ModuleLoader
+}  // namespace simhost

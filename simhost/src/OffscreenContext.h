@@ -14,5 +14,5 @@ void* Create();
 // height x 4 bytes, bottom row first). False when it cannot.
 bool MakeCurrent(void* context, uint8_t* rgba, int width, int height);
 
-} // namespace OffscreenContext
-} // namespace simhost
+}  // namespace OffscreenContext
+}  // namespace simhost

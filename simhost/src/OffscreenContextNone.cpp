@@ -3,9 +3,15 @@
 namespace simhost {
 namespace OffscreenContext {
 
-void* Create() { return nullptr; }
+void* Create()
+{
+    return nullptr;
+}
 
-bool MakeCurrent(void*, uint8_t*, int, int) { return false; }
+bool MakeCurrent(void*, uint8_t*, int, int)
+{
+    return false;
+}
 
-} // namespace OffscreenContext
-} // namespace simhost
+}  // namespace OffscreenContext
+}  // namespace simhost

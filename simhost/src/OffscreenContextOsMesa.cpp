@@ -5,7 +5,10 @@
 namespace simhost {
 namespace OffscreenContext {
 
-void* Create() { return OSMesaCreateContextExt(OSMESA_RGBA, 24, 8, 0, nullptr); }
+void* Create()
+{
+    return OSMesaCreateContextExt(OSMESA_RGBA, 24, 8, 0, nullptr);
+}
 
 bool MakeCurrent(void* context, uint8_t* rgba, int width, int height)
 {
@@ -15,5 +18,5 @@ bool MakeCurrent(void* context, uint8_t* rgba, int width, int height)
     return true;
 }
 
-} // namespace OffscreenContext
-} // namespace simhost
+}  // namespace OffscreenContext
+}  // namespace simhost

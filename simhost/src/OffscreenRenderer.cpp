@@ -29,7 +29,7 @@ void Toggle(GLenum cap, int on)
     else
         glDisable(cap);
 }
-} // namespace
+}  // namespace
 
 OffscreenRenderer& OffscreenRenderer::Instance()
 {
@@ -186,7 +186,8 @@ bool OffscreenRenderer::SavePng(const std::string& path)
     return stbi_write_png(path.c_str(), m_width, m_height, 4, pixels.data(), m_width * 4) != 0;
 }
 
-bool OffscreenRenderer::Project(const CameraPose& camera, double x, double y, double z, double* px, double* py) const
+bool OffscreenRenderer::Project(const CameraPose& camera, double x, double y, double z, double* px,
+                                double* py) const
 {
     if (m_width <= 0 || m_height <= 0)
         return false;
@@ -210,4 +211,4 @@ bool OffscreenRenderer::Project(const CameraPose& camera, double x, double y, do
     return true;
 }
 
-} // namespace simhost
+}  // namespace simhost

@@ -5,8 +5,9 @@
 
 namespace simhost {
 
-struct CameraPose {
-    float x = 0, y = 0, z = 0;             // local metres
+struct CameraPose
+{
+    float x = 0, y = 0, z = 0;               // local metres
     float pitch = 0, heading = 0, roll = 0;  // degrees
     float zoom = 1;
 };
@@ -14,7 +15,8 @@ struct CameraPose {
 // A software GL 1.x context without a display (OffscreenContext), current on the
 // calling thread, in which the host draws each frame and the plug-ins' draw
 // callbacks run. One context per process, reused by every host.
-class OffscreenRenderer {
+class OffscreenRenderer
+{
 public:
     // Horizontal field of view at zoom 1, degrees.
     static constexpr double kBaseFieldOfView = 46.0;
@@ -51,4 +53,4 @@ private:
     int m_width = 0, m_height = 0;
 };
 
-} // namespace simhost
+}  // namespace simhost

@@ -23,9 +23,12 @@ bool CopyFile(const std::string& from, const std::string& to)
     out << in.rdbuf();
     return static_cast<bool>(out);
 }
-} // namespace
+}  // namespace
 
-PluginLibrary::~PluginLibrary() { Unload(); }
+PluginLibrary::~PluginLibrary()
+{
+    Unload();
+}
 
 bool PluginLibrary::Load(std::string* error)
 {
@@ -114,4 +117,4 @@ void PluginLibrary::Unload()
     m_start = nullptr, m_stop = nullptr, m_enable = nullptr, m_disable = nullptr, m_message = nullptr;
 }
 
-} // namespace simhost
+}  // namespace simhost

@@ -6,9 +6,13 @@ namespace simhost {
 // One loaded plug-in library and its five entry points. The file is loaded
 // from a private copy so that every load starts with fresh static state, even
 // when an earlier copy of the same library could not be unloaded.
-class PluginLibrary {
+class PluginLibrary
+{
 public:
-    explicit PluginLibrary(std::string path) : m_path(std::move(path)) {}
+    explicit PluginLibrary(std::string path)
+        : m_path(std::move(path))
+    {
+    }
     ~PluginLibrary();
 
     PluginLibrary(const PluginLibrary&) = delete;
@@ -46,4 +50,4 @@ private:
     bool m_enabled = false;
 };
 
-} // namespace simhost
+}  // namespace simhost

@@ -23,13 +23,15 @@ bool g_hostAlive = false;
 
 bool IsDirectory(const std::string& path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsFile(const std::string& path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -64,7 +66,10 @@ std::vector<std::string> PluginFilesIn(const std::string& folder)
 
 // The plug-ins link the system GL library; their gl* calls reach the host's
 // off-screen context only when its library comes first in the process.
-std::string GlLibraryInFront() { return ModuleLoader::LibraryDefining("glBegin"); }
+std::string GlLibraryInFront()
+{
+    return ModuleLoader::LibraryDefining("glBegin");
+}
 
 std::string Absolute(const std::string& path)
 {
@@ -75,9 +80,10 @@ std::string Absolute(const std::string& path)
         return path;
     return std::string(cwd) + "/" + path;
 }
-} // namespace
+}  // namespace
 
-struct SimHost::Impl {
+struct SimHost::Impl
+{
     HostCore& core = HostCore::Instance();
     std::string simulatorFolder;
     std::string previousDirectory;
@@ -88,7 +94,8 @@ struct SimHost::Impl {
     FramePacer pacer;
 };
 
-SimHost::SimHost() : d(new Impl)
+SimHost::SimHost()
+    : d(new Impl)
 {
     if (g_hostAlive)
         throw std::logic_error("simhost: only one SimHost may be alive at a time");
@@ -103,7 +110,10 @@ SimHost::~SimHost()
     g_hostAlive = false;
 }
 
-void SimHost::SetSimulatorFolder(const std::string& folder) { d->simulatorFolder = Absolute(folder); }
+void SimHost::SetSimulatorFolder(const std::string& folder)
+{
+    d->simulatorFolder = Absolute(folder);
+}
 
 void SimHost::SetVersions(int simulatorVersion, int sdkVersion, int hostId)
 {
@@ -145,13 +155,25 @@ void SimHost::SetFrameTime(double seconds)
         d->core.frameTime = seconds;
 }
 
-void SimHost::SetRealTime(bool paced) { d->realTime = paced; }
+void SimHost::SetRealTime(bool paced)
+{
+    d->realTime = paced;
+}
 
-void SimHost::SetRendering(bool on) { d->core.rendering = on; }
+void SimHost::SetRendering(bool on)
+{
+    d->core.rendering = on;
+}
 
-void SimHost::SetCreateUnknownDataRefs(bool on) { d->core.createUnknownDataRefs = on; }
+void SimHost::SetCreateUnknownDataRefs(bool on)
+{
+    d->core.createUnknownDataRefs = on;
+}
 
-void SimHost::SetLenientDataRefs(bool on) { SetCreateUnknownDataRefs(on); }
+void SimHost::SetLenientDataRefs(bool on)
+{
+    SetCreateUnknownDataRefs(on);
+}
 
 bool SimHost::AddPlugin(const std::string& path)
 {
@@ -165,7 +187,8 @@ bool SimHost::AddPlugin(const std::string& path)
 
 int SimHost::AddPluginsFromFolder()
 {
-    const std::string folder = (d->simulatorFolder.empty() ? std::string(".") : d->simulatorFolder) + "/Resources/plugins";
+    const std::string folder =
+        (d->simulatorFolder.empty() ? std::string(".") : d->simulatorFolder) + "/Resources/plugins";
     int added = 0;
     for (const std::string& path : PluginFilesIn(folder))
         added += AddPlugin(path) ? 1 : 0;
@@ -225,9 +248,15 @@ void SimHost::Stop()
     d->started = false;
 }
 
-bool SimHost::Started() const { return d->started; }
+bool SimHost::Started() const
+{
+    return d->started;
+}
 
-std::string SimHost::LastError() const { return d->error; }
+std::string SimHost::LastError() const
+{
+    return d->error;
+}
 
 void SimHost::Step(int frames)
 {
@@ -245,11 +274,20 @@ void SimHost::RunFor(double simulatedSeconds)
     Step(static_cast<int>(std::ceil(simulatedSeconds / d->core.frameTime - 1e-9)));
 }
 
-double SimHost::ElapsedTime() const { return d->core.Elapsed(); }
+double SimHost::ElapsedTime() const
+{
+    return d->core.Elapsed();
+}
 
-long SimHost::Frames() const { return d->core.Frames(); }
+long SimHost::Frames() const
+{
+    return d->core.Frames();
+}
 
-bool SimHost::HasDataRef(const std::string& name) const { return d->core.refs.Find(name, false) != nullptr; }
+bool SimHost::HasDataRef(const std::string& name) const
+{
+    return d->core.refs.Find(name, false) != nullptr;
+}
 
 double SimHost::Get(const std::string& name) const
 {
@@ -281,9 +319,15 @@ void SimHost::SetArray(const std::string& name, const std::vector<float>& values
         ref->SetEntry(offset + static_cast<int>(i), values[i]);
 }
 
-std::vector<std::string> SimHost::CreatedDataRefs() const { return d->core.CreatedDataRefs(); }
+std::vector<std::string> SimHost::CreatedDataRefs() const
+{
+    return d->core.CreatedDataRefs();
+}
 
-std::vector<std::string> SimHost::MissedDataRefs() const { return d->core.MissedDataRefs(); }
+std::vector<std::string> SimHost::MissedDataRefs() const
+{
+    return d->core.MissedDataRefs();
+}
 
 void SimHost::PlaceAircraft(double x, double y, double z, double pitch, double roll, double heading)
 {
@@ -297,8 +341,9 @@ void SimHost::PlaceAircraft(double x, double y, double z, double pitch, double r
     const double cp = std::cos(pitch * k), sp = std::sin(pitch * k);
     const double cr = std::cos(roll * k), sr = std::sin(roll * k);
     const double ch = std::cos(heading * k), sh = std::sin(heading * k);
-    const float q[4] = {static_cast<float>(ch * cp * cr + sh * sp * sr), static_cast<float>(ch * cp * sr - sh * sp * cr),
-                        static_cast<float>(ch * sp * cr + sh * cp * sr), static_cast<float>(sh * cp * cr - ch * sp * sr)};
+    const float q[4] = {
+        static_cast<float>(ch * cp * cr + sh * sp * sr), static_cast<float>(ch * cp * sr - sh * sp * cr),
+        static_cast<float>(ch * sp * cr + sh * cp * sr), static_cast<float>(sh * cp * cr - ch * sp * sr)};
     for (int i = 0; i < 4; ++i)
         refs.SetEntry(N::kQuaternion, i, q[i]);
     refs.SetScalar(N::kTheta, pitch);
@@ -306,21 +351,45 @@ void SimHost::PlaceAircraft(double x, double y, double z, double pitch, double r
     refs.SetScalar(N::kPsi, heading);
 }
 
-double SimHost::HoverRotorSpeed() const { return d->core.model.HoverSpeed(); }
+double SimHost::HoverRotorSpeed() const
+{
+    return d->core.model.HoverSpeed();
+}
 
-int SimHost::PressHotKey(int virtualKey, int flags) { return d->core.PressHotKey(virtualKey, flags); }
+int SimHost::PressHotKey(int virtualKey, int flags)
+{
+    return d->core.PressHotKey(virtualKey, flags);
+}
 
-std::vector<std::string> SimHost::HotKeys() const { return d->core.HotKeyDescriptions(); }
+std::vector<std::string> SimHost::HotKeys() const
+{
+    return d->core.HotKeyDescriptions();
+}
 
-std::vector<int> SimHost::ButtonPresses() const { return d->core.ButtonPresses(); }
+std::vector<int> SimHost::ButtonPresses() const
+{
+    return d->core.ButtonPresses();
+}
 
-std::vector<int> SimHost::ButtonsHeld() const { return d->core.ButtonsHeld(); }
+std::vector<int> SimHost::ButtonsHeld() const
+{
+    return d->core.ButtonsHeld();
+}
 
-std::vector<std::string> SimHost::CommandsRun() const { return d->core.CommandsRun(); }
+std::vector<std::string> SimHost::CommandsRun() const
+{
+    return d->core.CommandsRun();
+}
 
-void SimHost::ChangeView() { d->core.ChangeView(); }
+void SimHost::ChangeView()
+{
+    d->core.ChangeView();
+}
 
-int SimHost::ClickWindow(int x, int y) { return d->core.ClickWindow(x, y); }
+int SimHost::ClickWindow(int x, int y)
+{
+    return d->core.ClickWindow(x, y);
+}
 
 CameraView SimHost::Camera() const
 {
@@ -339,7 +408,10 @@ void SimHost::SetCamera(const CameraView& view)
     d->core.fixedPose = CameraPose{view.x, view.y, view.z, view.pitch, view.heading, view.roll, view.zoom};
 }
 
-void SimHost::FollowAircraft() { d->core.fixedView = false; }
+void SimHost::FollowAircraft()
+{
+    d->core.fixedView = false;
+}
 
 double SimHost::FieldOfView(double zoom)
 {
@@ -348,7 +420,10 @@ double SimHost::FieldOfView(double zoom)
     return 2.0 * std::atan(std::tan(OffscreenRenderer::kBaseFieldOfView * 0.5 * pi / 180.0) / z) * 180.0 / pi;
 }
 
-std::vector<TextLine> SimHost::WindowTexts() const { return d->core.Texts(); }
+std::vector<TextLine> SimHost::WindowTexts() const
+{
+    return d->core.Texts();
+}
 
 std::string SimHost::WindowText() const
 {
@@ -361,7 +436,10 @@ std::string SimHost::WindowText() const
     return all;
 }
 
-int SimHost::TranslucentBoxesDrawn() const { return static_cast<int>(d->core.Boxes().size()); }
+int SimHost::TranslucentBoxesDrawn() const
+{
+    return static_cast<int>(d->core.Boxes().size());
+}
 
 std::vector<BoxView> SimHost::TranslucentBoxes() const
 {
@@ -382,18 +460,28 @@ std::vector<WindowView> SimHost::Windows() const
     return all;
 }
 
-GraphicsStateView SimHost::LastGraphicsState() const { return d->core.LastGraphicsState(); }
+GraphicsStateView SimHost::LastGraphicsState() const
+{
+    return d->core.LastGraphicsState();
+}
 
-int SimHost::FlightLoops() const { return d->core.FlightLoopCount(); }
+int SimHost::FlightLoops() const
+{
+    return d->core.FlightLoopCount();
+}
 
-int SimHost::DrawCallbacks() const { return d->core.DrawCallbackCount(); }
+int SimHost::DrawCallbacks() const
+{
+    return d->core.DrawCallbackCount();
+}
 
 std::vector<PluginView> SimHost::Plugins() const
 {
     std::vector<PluginView> all;
     for (const auto& p : d->plugins) {
         PluginView v;
-        v.path = p->Path(), v.name = p->Name(), v.signature = p->Signature(), v.description = p->Description();
+        v.path = p->Path(), v.name = p->Name(), v.signature = p->Signature(),
+        v.description = p->Description();
         v.started = p->Started();
         all.push_back(v);
     }
@@ -425,4 +513,4 @@ bool SimHost::ProjectToPixel(double x, double y, double z, double* px, double* p
     return gl.Project(d->core.Camera(), x, y, z, px, py);
 }
 
-} // namespace simhost
+}  // namespace simhost

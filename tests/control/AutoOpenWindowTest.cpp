@@ -30,7 +30,7 @@ namespace {
 bool systemHasUsbSerialPorts()
 {
     ExtraSerialPorts none({});
-    for (const SerialPortEntry &p : SystemSerialPortCatalogue::instance().availablePorts())
+    for (const SerialPortEntry& p : SystemSerialPortCatalogue::instance().availablePorts())
         if (p.hasVendorIdentifier && p.hasProductIdentifier)
             return true;
     return false;
@@ -43,7 +43,7 @@ struct FcsOnPty
     SerialLine line;
     FcsEmulator fcs;
 
-    bool start(std::string &error)
+    bool start(std::string& error)
     {
         const std::string keys = QDir(folder.path()).filePath(QStringLiteral("keys")).toStdString();
         if (!vkflight::LinkKeyFile::writeRandom(keys, error) || !line.openPty(std::string(), error))
@@ -64,11 +64,11 @@ struct RelayDevicesOnPtys
     GimbalLineEmulator gimbal;
     TrackerBoardEmulator tracker;
 
-    bool start(std::string &error)
+    bool start(std::string& error)
     {
-        return gimbalLine.openPty(std::string(), error) && trackerLine.openPty(std::string(), error)
-            && gimbal.start(gimbalLine, GimbalLineEmulator::Options(), error)
-            && tracker.start(trackerLine, TrackerBoardEmulator::Options(), error);
+        return gimbalLine.openPty(std::string(), error) && trackerLine.openPty(std::string(), error) &&
+               gimbal.start(gimbalLine, GimbalLineEmulator::Options(), error) &&
+               tracker.start(trackerLine, TrackerBoardEmulator::Options(), error);
     }
     QString gimbalPort() const { return QString::fromStdString(gimbalLine.slaveName()); }
     QString trackerPort() const { return QString::fromStdString(trackerLine.slaveName()); }
@@ -77,7 +77,7 @@ struct RelayDevicesOnPtys
 struct DefaultEndpoint
 {
     MainWindow::LinkIndex link;
-    const char *label;
+    const char* label;
     quint16 localPort;
     int type;
 };
@@ -115,7 +115,8 @@ TEST(WindowAutoOpen, FindsTheEditionsDevicesAndOpensEachLink)
         LinkWidgets(window, kLinkNames[i]).localPort->setPlainText(QStringLiteral("4321"));
 
     std::vector<tdu4> results;
-    QObject::connect(&window, &MainWindow::notifyAutoOpenResult, [&](tdu4 found) { results.push_back(found); });
+    QObject::connect(&window, &MainWindow::notifyAutoOpenResult,
+                     [&](tdu4 found) { results.push_back(found); });
     std::vector<std::pair<float, int>> progress;
     QObject::connect(&window, &MainWindow::notifyAutoOpenProgress,
                      [&](float p, int ms) { progress.emplace_back(p, ms); });
@@ -129,10 +130,10 @@ TEST(WindowAutoOpen, FindsTheEditionsDevicesAndOpensEachLink)
     EXPECT_EQ(progress.back(), std::make_pair(1.0f, 10000)) << "the first run animates to its end";
 
     for (int i = 0; i < linkCount(); ++i) {
-        const DefaultEndpoint &d = kDefaults[i];
+        const DefaultEndpoint& d = kDefaults[i];
         SCOPED_TRACE(d.label);
         ASSERT_TRUE(waitUntil([&] { return window.isSerialOpen(d.link) && window.isUdpConnected(d.link); }));
-        ConnectHelper *link = window.connector(d.link);
+        ConnectHelper* link = window.connector(d.link);
         EXPECT_EQ(link->portName(), devicePort[i]);
         EXPECT_EQ(link->baudRate(), 115200);
         EXPECT_TRUE(link->serialHandler()->isOpen());
@@ -192,8 +193,9 @@ TEST(WindowAutoOpen, NoSerialPortAtAllWarns)
     EXPECT_EQ(noPort.count(), 1);
     EXPECT_EQ(boxes.seen.shown, 1);
     EXPECT_EQ(boxes.seen.title, MainWindow::tr("警告"));
-    EXPECT_EQ(boxes.seen.text, MainWindow::tr("未检测到可用设备，请确保设备已上电，且已连接至电脑，然后尝试重新连接"));
-    EXPECT_TRUE(window.findChild<QWidget *>(QStringLiteral("btnAutoOpen"))->isEnabled());
+    EXPECT_EQ(boxes.seen.text,
+              MainWindow::tr("未检测到可用设备，请确保设备已上电，且已连接至电脑，然后尝试重新连接"));
+    EXPECT_TRUE(window.findChild<QWidget*>(QStringLiteral("btnAutoOpen"))->isEnabled());
 }
 
 // The detector's announcements, fed to the window's slot as the detector makes them.
@@ -202,12 +204,13 @@ TEST(WindowAutoOpen, ADeviceReportedTwiceTogglesItsLink)
     PtyPair pty;
     MainWindow window;
     auto announce = [&](int type) {
-        QMetaObject::invokeMethod(&window, "onOpenSerialPort", Q_ARG(int, type), Q_ARG(QString, pty.slavePath()),
-                                  Q_ARG(int, 115200));
+        QMetaObject::invokeMethod(&window, "onOpenSerialPort", Q_ARG(int, type),
+                                  Q_ARG(QString, pty.slavePath()), Q_ARG(int, 115200));
     };
     announce(2);
-    ASSERT_TRUE(waitUntil(
-        [&] { return window.isSerialOpen(MainWindow::Flight) && window.isUdpConnected(MainWindow::Flight); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return window.isSerialOpen(MainWindow::Flight) && window.isUdpConnected(MainWindow::Flight);
+    }));
     EXPECT_EQ(window.connector(MainWindow::Flight)->datagramHandler()->boundPort(), 10000);
 
     announce(2);
@@ -224,4 +227,4 @@ TEST(WindowAutoOpen, ADeviceReportedTwiceTogglesItsLink)
     }
 }
 
-} // namespace
+}  // namespace

@@ -6,7 +6,7 @@
 
 // The detailed view needs a widget application; the tests run it offscreen
 // with the relay handlers registered, as the console does at start.
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);

@@ -20,7 +20,7 @@ namespace controltest {
 class ExtraSerialPorts
 {
 public:
-    explicit ExtraSerialPorts(const QStringList &ports)
+    explicit ExtraSerialPorts(const QStringList& ports)
     {
         qputenv(SystemSerialPortCatalogue::kExtraPortsVariable, ports.join(QLatin1Char(',')).toLocal8Bit());
     }
@@ -45,8 +45,10 @@ public:
     // With `retry`, a dialog that `other` left open is handed to it again on
     // the next round without being counted twice.
     explicit ModalAnswerer(QMessageBox::StandardButton button = QMessageBox::NoButton,
-                           std::function<void(QDialog *)> other = nullptr, bool retry = false)
-        : answer(button), onOther(std::move(other)), retryOther(retry)
+                           std::function<void(QDialog*)> other = nullptr, bool retry = false)
+        : answer(button)
+        , onOther(std::move(other))
+        , retryOther(retry)
     {
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [this] { check(); });
@@ -59,25 +61,25 @@ public:
 private:
     void check()
     {
-        QWidget *modal = QApplication::activeModalWidget();
+        QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
             return;
         ModalSeen s;
         s.shown = 1;
         s.className = QLatin1String(modal->metaObject()->className());
         s.title = modal->windowTitle();
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             s.text = box->text();
-            QAbstractButton *b = answer != QMessageBox::NoButton ? box->button(answer) : nullptr;
+            QAbstractButton* b = answer != QMessageBox::NoButton ? box->button(answer) : nullptr;
             if (!b)
-                b = box->defaultButton() ? static_cast<QAbstractButton *>(box->defaultButton())
+                b = box->defaultButton() ? static_cast<QAbstractButton*>(box->defaultButton())
                                          : box->buttons().value(0);
             record(s);
             if (b)
                 b->click();
             else
                 box->reject();
-        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
             if (!(retryOther && dialog == lastOther))
                 record(s);
             lastOther = dialog;
@@ -87,7 +89,7 @@ private:
                 dialog->reject();
         }
     }
-    void record(const ModalSeen &s)
+    void record(const ModalSeen& s)
     {
         all.append(s);
         seen = s;
@@ -95,10 +97,10 @@ private:
     }
 
     QMessageBox::StandardButton answer;
-    std::function<void(QDialog *)> onOther;
+    std::function<void(QDialog*)> onOther;
     bool retryOther = false;
-    QDialog *lastOther = nullptr;
+    QDialog* lastOther = nullptr;
     QTimer poll;
 };
 
-} // namespace controltest
+}  // namespace controltest

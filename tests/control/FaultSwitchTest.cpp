@@ -22,12 +22,12 @@ protected:
     {
         ASSERT_TRUE(flightPlugin.isValid() && targetPlugin.isValid()) << "65200 or 7680 taken";
         window.setViewMode(1);
-        motor = window.findChild<QLineEdit *>(QStringLiteral("lineEdit"));
+        motor = window.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
         ASSERT_NE(motor, nullptr);
     }
 
     // The one datagram a step sent, after checking no second one follows.
-    QByteArray only(UdpPeer &peer)
+    QByteArray only(UdpPeer& peer)
     {
         const QByteArray first = peer.receive(2000);
         const QByteArray extra = peer.receive(150);
@@ -36,7 +36,7 @@ protected:
     }
 
     // Clicks the switch and waits for its slide to end.
-    void clickSwitch(SeekBar *bar)
+    void clickSwitch(SeekBar* bar)
     {
         const bool was = bar->isChecked();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(20, 15));
@@ -46,7 +46,7 @@ protected:
     UdpPeer flightPlugin{65200};
     UdpPeer targetPlugin{7680};
     MainWindow window;
-    QLineEdit *motor = nullptr;
+    QLineEdit* motor = nullptr;
 };
 
 TEST_F(Switches, NothingIsSentAtStart)
@@ -61,18 +61,18 @@ TEST_F(Switches, EachClickSendsOneDatagram)
     motor->setText(QStringLiteral("7"));
     const struct
     {
-        const char *bar;
-        const char *off;  // the click that turns the switch off: the fault
-        const char *on;   // the click back: normal again
+        const char* bar;
+        const char* off;  // the click that turns the switch off: the fault
+        const char* on;   // the click back: normal again
     } rows[] = {
         {"sbEngine", "110101", "110100"},
         {"sbRudder", "130101", "130100"},
         {"sbGps", "120101", "120100"},
         {"sbMotor", "14020701", "14020700"},
     };
-    for (const auto &r : rows) {
+    for (const auto& r : rows) {
         SCOPED_TRACE(r.bar);
-        auto *bar = window.findChild<SeekBar *>(QLatin1String(r.bar));
+        auto* bar = window.findChild<SeekBar*>(QLatin1String(r.bar));
         ASSERT_NE(bar, nullptr);
         ASSERT_TRUE(bar->isChecked());
         clickSwitch(bar);
@@ -87,24 +87,25 @@ TEST_F(Switches, SlotsTheSimpleViewCalls)
 {
     const struct
     {
-        const char *name;
+        const char* name;
         std::function<void()> call;
-        UdpPeer *to;
-        const char *bytes;
-        const char *motorText;  // lineEdit afterwards, or null when untouched
+        UdpPeer* to;
+        const char* bytes;
+        const char* motorText;  // lineEdit afterwards, or null when untouched
     } rows[] = {
         {"engine off", [&] { window.onSeekbarEngineclicked(false); }, &flightPlugin, "110101", nullptr},
         {"engine on", [&] { window.onSeekbarEngineclicked(true); }, &flightPlugin, "110100", nullptr},
         {"gps off", [&] { window.onSeekbarGpsclicked(false); }, &flightPlugin, "120101", nullptr},
         {"rudder on", [&] { window.onSeekbarRudderclicked(true); }, &flightPlugin, "130100", nullptr},
         {"motor 3 off", [&] { window.onSeekbarMotorClicked(false, 3); }, &flightPlugin, "14020301", "3"},
-        {"empty field is motor 0", [&] { window.onSeekbarMotorClicked(true, 0); }, &flightPlugin, "14020000", "0"},
-        {"motor 300 travels as 44", [&] { window.onSeekbarMotorClicked(false, 300); }, &flightPlugin, "14022c01",
-         "300"},
+        {"empty field is motor 0", [&] { window.onSeekbarMotorClicked(true, 0); }, &flightPlugin, "14020000",
+         "0"},
+        {"motor 300 travels as 44", [&] { window.onSeekbarMotorClicked(false, 300); }, &flightPlugin,
+         "14022c01", "300"},
         {"show target", [&] { window.setTargetVisible(true); }, &targetPlugin, "1101", nullptr},
         {"hide target", [&] { window.setTargetVisible(false); }, &targetPlugin, "1100", nullptr},
     };
-    for (const auto &r : rows) {
+    for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         r.call();
         EXPECT_EQ(only(*r.to), QByteArray(r.bytes));
@@ -115,18 +116,18 @@ TEST_F(Switches, SlotsTheSimpleViewCalls)
 
 TEST_F(Switches, MotorFieldAcceptsOneToHundredAndSendsWhatItHolds)
 {
-    auto *bar = window.findChild<SeekBar *>(QStringLiteral("sbMotor"));
+    auto* bar = window.findChild<SeekBar*>(QStringLiteral("sbMotor"));
     ASSERT_NE(bar, nullptr);
     const struct
     {
-        const char *typed;
-        const char *kept;  // what the field holds after typing
-        const char *motorByte;
+        const char* typed;
+        const char* kept;  // what the field holds after typing
+        const char* motorByte;
     } rows[] = {
         {"1", "1", "01"}, {"100", "100", "64"}, {"42", "42", "2a"}, {"101", "10", "0a"},
         {"0", "", "00"},  {"abc", "", "00"},    {"-5", "5", "05"},  {"1000", "100", "64"},
     };
-    for (const auto &r : rows) {
+    for (const auto& r : rows) {
         SCOPED_TRACE(r.typed);
         motor->clear();
         QTest::keyClicks(motor, QLatin1String(r.typed));
@@ -137,4 +138,4 @@ TEST_F(Switches, MotorFieldAcceptsOneToHundredAndSendsWhatItHolds)
     }
 }
 
-} // namespace
+}  // namespace

@@ -26,7 +26,8 @@ TEST(Installer, CopiesPluginsLibraryAndAircraftOnly)
                                      "pthreadVC2.dll",
                                  }))
         << "no target plug-in, no capital .XPL, nothing else";
-    EXPECT_EQ(readFile(f.sim + "/Resources/plugins/VK_Flight_1.6.0.xpl"), QByteArray("VK_Flight_1.6.0.xpl v1"));
+    EXPECT_EQ(readFile(f.sim + "/Resources/plugins/VK_Flight_1.6.0.xpl"),
+              QByteArray("VK_Flight_1.6.0.xpl v1"));
 }
 
 TEST(Installer, SecondInstallRefreshesTheAircraftAndKeepsInstalledFiles)
@@ -40,8 +41,8 @@ TEST(Installer, SecondInstallRefreshesTheAircraftAndKeepsInstalledFiles)
 
     const struct
     {
-        const char *file;
-        const char *content;
+        const char* file;
+        const char* content;
     } rows[] = {
         {"Aircraft/Vaskel/Vaskel.acf", "Vaskel/Vaskel.acf v2"},
         {"Aircraft/Vaskel/liveries/red/skin.png", "Vaskel/liveries/red/skin.png v2"},
@@ -50,8 +51,9 @@ TEST(Installer, SecondInstallRefreshesTheAircraftAndKeepsInstalledFiles)
         {"Resources/plugins/VK_Flight_1.7.0.xpl", "VK_Flight_1.7.0.xpl v2"},
         {"pthreadVC2.dll", "pthreadVC2.dll v1"},
     };
-    for (const auto &r : rows)
-        EXPECT_EQ(readFile(f.sim + QLatin1Char('/') + QLatin1String(r.file)), QByteArray(r.content)) << r.file;
+    for (const auto& r : rows)
+        EXPECT_EQ(readFile(f.sim + QLatin1Char('/') + QLatin1String(r.file)), QByteArray(r.content))
+            << r.file;
 }
 
 TEST(Installer, MissingFoldersInstallNothing)
@@ -82,7 +84,8 @@ TEST(Installer, CopyDirectoryCases)
     const QString to = f.temp.path() + "/to";
     ASSERT_TRUE(writeFile(to + "/a.txt", "old a"));
     ASSERT_TRUE(writeFile(to + "/keep.txt", "kept"));
-    EXPECT_FALSE(MainWindow::copyDirectory(from, to, false)) << "an existing file is not replaced without overwrite";
+    EXPECT_FALSE(MainWindow::copyDirectory(from, to, false))
+        << "an existing file is not replaced without overwrite";
     EXPECT_EQ(readFile(to + "/a.txt"), QByteArray("old a"));
 
     EXPECT_TRUE(MainWindow::copyDirectory(from, to, true));
@@ -113,8 +116,8 @@ TEST(Installer, WorkingDirectoryOfTheExecutable)
 {
     const struct
     {
-        const char *path;
-        const char *folder;
+        const char* path;
+        const char* folder;
     } rows[] = {
         {"C:\\X-Plane 11\\X-Plane.exe", "C:\\X-Plane 11"},
         {"/opt/X-Plane 11/X-Plane-x86_64", "/opt/X-Plane 11"},
@@ -125,9 +128,10 @@ TEST(Installer, WorkingDirectoryOfTheExecutable)
         {"\\X-Plane.exe", "\\X-Plane.exe"},
         {"X-Plane", "X-Plane"},
     };
-    for (const auto &r : rows)
-        EXPECT_EQ(SimulatorInstall::workingDirectoryOf(QString::fromUtf8(r.path)), QString::fromUtf8(r.folder))
+    for (const auto& r : rows)
+        EXPECT_EQ(SimulatorInstall::workingDirectoryOf(QString::fromUtf8(r.path)),
+                  QString::fromUtf8(r.folder))
             << r.path;
 }
 
-} // namespace
+}  // namespace

@@ -18,7 +18,7 @@ QByteArray fcsFrame(uchar seq)
 }
 
 // Frames cross the flight link both ways.
-void expectFlightRelays(PtyPair &pty, UdpPeer &plugin, quint16 consolePort, uchar seq)
+void expectFlightRelays(PtyPair& pty, UdpPeer& plugin, quint16 consolePort, uchar seq)
 {
     const QByteArray up = fcsFrame(seq);
     ASSERT_TRUE(pty.write(up));
@@ -29,12 +29,11 @@ void expectFlightRelays(PtyPair &pty, UdpPeer &plugin, quint16 consolePort, ucha
 }
 
 class LinkButtons : public ::testing::TestWithParam<int>
-{
-};
+{};
 
 TEST_P(LinkButtons, OpenAndCloseBothSidesByHand)
 {
-    const LinkNames &names = kLinkNames[GetParam()];
+    const LinkNames& names = kLinkNames[GetParam()];
     PtyPair pty;
     ASSERT_TRUE(pty.isValid());
     ExtraSerialPorts extra({pty.slavePath()});
@@ -45,7 +44,7 @@ TEST_P(LinkButtons, OpenAndCloseBothSidesByHand)
     window.setViewMode(1);
     LinkWidgets w(window, names);
     ASSERT_TRUE(w.valid());
-    ConnectHelper *link = window.connector(names.index);
+    ConnectHelper* link = window.connector(names.index);
 
     w.ports->clear();
     click(w.search);
@@ -97,7 +96,7 @@ TEST_P(LinkButtons, OpenAndCloseBothSidesByHand)
 }
 
 INSTANTIATE_TEST_SUITE_P(EditionLinks, LinkButtons, ::testing::Range(0, linkCount()),
-                         [](const ::testing::TestParamInfo<int> &info) {
+                         [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(kLinkNames[info.param].label);
                          });
 
@@ -125,7 +124,7 @@ TEST(LinkFailures, BoundUdpPortAndMissingSerialPortShowTheirBoxes)
     {
         int link;
         bool udp;
-        const char *text;
+        const char* text;
     };
     std::vector<Failure> failures = {{0, true, "Udp连接失败"}};
     if (kFullEdition) {
@@ -134,8 +133,8 @@ TEST(LinkFailures, BoundUdpPortAndMissingSerialPortShowTheirBoxes)
         failures.push_back({1, false, "打开串口失败"});
     }
     bool flightUdpUp = false;
-    for (const Failure &f : failures) {
-        const LinkNames &names = kLinkNames[f.link];
+    for (const Failure& f : failures) {
+        const LinkNames& names = kLinkNames[f.link];
         SCOPED_TRACE(std::string(names.label) + (f.udp ? " udp" : " serial"));
         LinkWidgets w(window, names);
         ModalAnswerer boxes;
@@ -153,11 +152,12 @@ TEST(LinkFailures, BoundUdpPortAndMissingSerialPortShowTheirBoxes)
         EXPECT_EQ(boxes.seen.title, QStringLiteral("错误"));
         EXPECT_EQ(boxes.seen.text, QString::fromUtf8(f.text));
         EXPECT_FALSE(window.isUdpConnected(names.index));
-        EXPECT_EQ(window.isSerialOpen(names.index), names.index == MainWindow::Flight) << "the other side stays";
+        EXPECT_EQ(window.isSerialOpen(names.index), names.index == MainWindow::Flight)
+            << "the other side stays";
         EXPECT_TRUE(f.udp ? w.udpEditable() : w.serialSelectable()) << "disabled only on success";
-        ConnectHelper *link = window.connector(names.index);
-        const QObject *side = f.udp ? static_cast<QObject *>(link->datagramHandler())
-                                    : static_cast<QObject *>(link->serialHandler());
+        ConnectHelper* link = window.connector(names.index);
+        const QObject* side = f.udp ? static_cast<QObject*>(link->datagramHandler())
+                                    : static_cast<QObject*>(link->serialHandler());
         EXPECT_EQ(side, nullptr) << "the failed side is closed";
 
         if (!flightUdpUp) {
@@ -189,4 +189,4 @@ TEST(LinkFailures, BoundUdpPortAndMissingSerialPortShowTheirBoxes)
     expectFlightRelays(pty, plugin, flightPort, 0x70);
 }
 
-} // namespace
+}  // namespace

@@ -24,12 +24,15 @@ TEST(LinkState, CountsAgainstThresholds)
         State fcsSide;      // keys 0 to 3
         State trackerSide;  // keys 4 and 5
     } rows[] = {
-        {0, MainWindow::LinkNone, MainWindow::LinkNone},     {1, MainWindow::LinkWeak, MainWindow::LinkWeak},
-        {5, MainWindow::LinkWeak, MainWindow::LinkWeak},     {6, MainWindow::LinkWeak, MainWindow::LinkStrong},
-        {39, MainWindow::LinkWeak, MainWindow::LinkStrong},  {40, MainWindow::LinkStrong, MainWindow::LinkStrong},
+        {0, MainWindow::LinkNone, MainWindow::LinkNone},
+        {1, MainWindow::LinkWeak, MainWindow::LinkWeak},
+        {5, MainWindow::LinkWeak, MainWindow::LinkWeak},
+        {6, MainWindow::LinkWeak, MainWindow::LinkStrong},
+        {39, MainWindow::LinkWeak, MainWindow::LinkStrong},
+        {40, MainWindow::LinkStrong, MainWindow::LinkStrong},
         {250, MainWindow::LinkStrong, MainWindow::LinkStrong},
     };
-    for (const auto &r : rows)
+    for (const auto& r : rows)
         for (int key = 0; key < 6; ++key)
             EXPECT_EQ(MainWindow::linkStateOf(key, r.count), key < 4 ? r.fcsSide : r.trackerSide)
                 << "key " << key << " count " << r.count;
@@ -43,8 +46,8 @@ TEST(LinkState, NothingOpenNoTicksAndGreyWords)
     spin(1300);
     EXPECT_FALSE(window.isDisplayTimerRunning());
     EXPECT_EQ(ticks, 0);
-    for (const char *name : {"imagePortRate", "imageUdpRate", "imgTrackerPortRate"}) {
-        auto *label = window.findChild<QLabel *>(QLatin1String(name));
+    for (const char* name : {"imagePortRate", "imageUdpRate", "imgTrackerPortRate"}) {
+        auto* label = window.findChild<QLabel*>(QLatin1String(name));
         EXPECT_EQ(label->text(), MainWindow::tr("StatusUnConnect")) << name;
         EXPECT_EQ(label->styleSheet(), QStringLiteral("color:rgb(89, 87, 87)")) << name;
     }
@@ -132,20 +135,25 @@ TEST_F(FlightRates, StrongThenWeakThenNoneAsTheRateDrops)
         int datagrams;
         State serial;
         State udp;
-        const char *serialWord;
-        const char *udpWord;
-        const char *serialColour;
+        const char* serialWord;
+        const char* udpWord;
+        const char* serialColour;
     } rows[] = {
-        {45, 45, MainWindow::LinkStrong, MainWindow::LinkStrong, "StatusStrong", "StatusStrong", "color:rgb(0, 154, 62)"},
-        {40, 39, MainWindow::LinkStrong, MainWindow::LinkWeak, "StatusStrong", "StatusWeak", "color:rgb(0, 154, 62)"},
-        {39, 40, MainWindow::LinkWeak, MainWindow::LinkStrong, "StatusWeak", "StatusStrong", "color:rgb(230, 0, 18)"},
-        {3, 1, MainWindow::LinkWeak, MainWindow::LinkWeak, "StatusWeak", "StatusWeak", "color:rgb(230, 0, 18)"},
-        {0, 0, MainWindow::LinkNone, MainWindow::LinkNone, "StatusUnConnect", "StatusUnConnect", "color:rgb(89, 87, 87)"},
+        {45, 45, MainWindow::LinkStrong, MainWindow::LinkStrong, "StatusStrong", "StatusStrong",
+         "color:rgb(0, 154, 62)"},
+        {40, 39, MainWindow::LinkStrong, MainWindow::LinkWeak, "StatusStrong", "StatusWeak",
+         "color:rgb(0, 154, 62)"},
+        {39, 40, MainWindow::LinkWeak, MainWindow::LinkStrong, "StatusWeak", "StatusStrong",
+         "color:rgb(230, 0, 18)"},
+        {3, 1, MainWindow::LinkWeak, MainWindow::LinkWeak, "StatusWeak", "StatusWeak",
+         "color:rgb(230, 0, 18)"},
+        {0, 0, MainWindow::LinkNone, MainWindow::LinkNone, "StatusUnConnect", "StatusUnConnect",
+         "color:rgb(89, 87, 87)"},
     };
-    auto *serialWord = window.findChild<QLabel *>(QStringLiteral("imagePortRate"));
-    auto *udpWord = window.findChild<QLabel *>(QStringLiteral("imageUdpRate"));
-    auto *serialNumber = window.findChild<QLabel *>(QStringLiteral("lPortRate"));
-    for (const auto &r : rows) {
+    auto* serialWord = window.findChild<QLabel*>(QStringLiteral("imagePortRate"));
+    auto* udpWord = window.findChild<QLabel*>(QStringLiteral("imageUdpRate"));
+    auto* serialNumber = window.findChild<QLabel*>(QStringLiteral("lPortRate"));
+    for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << r.frames << " frames, " << r.datagrams << " datagrams");
         measure(r.frames, r.datagrams);
         ASSERT_EQ(lastMap.keys(), (QList<int>{0, 1, 2, 3, 4, 5}));
@@ -164,9 +172,9 @@ TEST_F(FlightRates, StrongThenWeakThenNoneAsTheRateDrops)
 TEST_F(FlightRates, DebugModeShowsCountsAndFreezesTheWords)
 {
     measure(41, 0);
-    auto *serialWord = window.findChild<QLabel *>(QStringLiteral("imagePortRate"));
-    auto *serialNumber = window.findChild<QLabel *>(QStringLiteral("lPortRate"));
-    auto *udpNumber = window.findChild<QLabel *>(QStringLiteral("lUdpRate"));
+    auto* serialWord = window.findChild<QLabel*>(QStringLiteral("imagePortRate"));
+    auto* serialNumber = window.findChild<QLabel*>(QStringLiteral("lPortRate"));
+    auto* udpNumber = window.findChild<QLabel*>(QStringLiteral("lUdpRate"));
     EXPECT_EQ(serialWord->text(), MainWindow::tr("StatusStrong"));
 
     window.setViewMode(1);
@@ -199,4 +207,4 @@ TEST_F(FlightRates, TheTimerTicksOnItsOwnAndKeepsTickingAfterClosing)
         EXPECT_EQ(lastMap.value(key), MainWindow::LinkNone);
 }
 
-} // namespace
+}  // namespace

@@ -26,24 +26,25 @@ protected:
     void TearDown() override { QFile::remove(pathFile); }
 
     // A program that records its working directory, parent and argument count.
-    QString makeSimulator(const QString &path)
+    QString makeSimulator(const QString& path)
     {
         const QString marker = f.temp.path() + QStringLiteral("/started");
-        const QByteArray script = "#!/bin/sh\n{ pwd; echo \"$PPID\"; echo \"$#\"; } > '" + marker.toLocal8Bit()
-            + ".part' && mv '" + marker.toLocal8Bit() + ".part' '" + marker.toLocal8Bit() + "'\n";
+        const QByteArray script = "#!/bin/sh\n{ pwd; echo \"$PPID\"; echo \"$#\"; } > '" +
+                                  marker.toLocal8Bit() + ".part' && mv '" + marker.toLocal8Bit() +
+                                  ".part' '" + marker.toLocal8Bit() + "'\n";
         EXPECT_TRUE(writeFile(path, script));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return marker;
     }
 
     // The marker's lines once the simulator has run, or empty.
-    QStringList waitForStart(const QString &marker)
+    QStringList waitForStart(const QString& marker)
     {
         waitUntil([&] { return QFileInfo::exists(marker); }, 5000);
         return QString::fromLocal8Bit(readFile(marker)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-    void expectStartedIn(const QStringList &lines, const QString &folder)
+    void expectStartedIn(const QStringList& lines, const QString& folder)
     {
         ASSERT_EQ(lines.size(), 3) << "the simulator did not start";
         EXPECT_EQ(QFileInfo(lines[0]).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
@@ -52,29 +53,32 @@ protected:
     }
 
     // Answers the warning with `button` and the file dialog with `chosen` (cancels when empty).
-    std::unique_ptr<ModalAnswerer> answer(QMessageBox::StandardButton button, const QString &chosen)
+    std::unique_ptr<ModalAnswerer> answer(QMessageBox::StandardButton button, const QString& chosen)
     {
-        return std::make_unique<ModalAnswerer>(button, [this, chosen](QDialog *d) {
-            auto *dialog = qobject_cast<QFileDialog *>(d);
-            ASSERT_NE(dialog, nullptr);
-            if (dialogFilters.isEmpty()) {
-                dialogFilters = dialog->nameFilters();
-                dialogListsExecutables = dialog->filter().testFlag(QDir::Executable);
-                dialogFolder = dialog->directory().absolutePath();
-            }
-            if (chosen.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            // Typed as a user would: the file name field takes the whole path.
-            // The dialog lists folders in the background; the choice stands once
-            // the dialog reports it, else the answerer tries again on its next round.
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
-            name->setText(chosen);
-            if (dialog->selectedFiles() == QStringList{chosen})
-                QMetaObject::invokeMethod(dialog, "done", Q_ARG(int, QDialog::Accepted));
-        }, true);
+        return std::make_unique<ModalAnswerer>(
+            button,
+            [this, chosen](QDialog* d) {
+                auto* dialog = qobject_cast<QFileDialog*>(d);
+                ASSERT_NE(dialog, nullptr);
+                if (dialogFilters.isEmpty()) {
+                    dialogFilters = dialog->nameFilters();
+                    dialogListsExecutables = dialog->filter().testFlag(QDir::Executable);
+                    dialogFolder = dialog->directory().absolutePath();
+                }
+                if (chosen.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                // Typed as a user would: the file name field takes the whole path.
+                // The dialog lists folders in the background; the choice stands once
+                // the dialog reports it, else the answerer tries again on its next round.
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->setText(chosen);
+                if (dialog->selectedFiles() == QStringList{chosen})
+                    QMetaObject::invokeMethod(dialog, "done", Q_ARG(int, QDialog::Accepted));
+            },
+            true);
     }
 
     InstallFolders f;
@@ -87,7 +91,8 @@ protected:
 
 TEST_F(StartSimulator, FirstUseAsksSavesAndInstallsThenTheNextPressStarts)
 {
-    EXPECT_EQ(pathFile, QCoreApplication::applicationDirPath() + QStringLiteral("/xplaneplug-ins/xplanepath.txt"));
+    EXPECT_EQ(pathFile,
+              QCoreApplication::applicationDirPath() + QStringLiteral("/xplaneplug-ins/xplanepath.txt"));
     f.fillSource();
     const QString exe = f.sim + QStringLiteral("/X-Plane-x86_64");
     const QString marker = makeSimulator(exe);
@@ -99,7 +104,8 @@ TEST_F(StartSimulator, FirstUseAsksSavesAndInstallsThenTheNextPressStarts)
     EXPECT_EQ(answers->all[0].title, MainWindow::tr("MsgNoexeOpenFailTitle"));
     EXPECT_EQ(answers->all[0].text, MainWindow::tr("MsgNoexeOpenFailedContent"));
     EXPECT_EQ(answers->all[1].title, MainWindow::tr("MsgSelectXplanePath"));
-    EXPECT_EQ(dialogFilters, QStringList{QStringLiteral("Executable Files(*)")}) << "not only *.exe off Windows";
+    EXPECT_EQ(dialogFilters, QStringList{QStringLiteral("Executable Files(*)")})
+        << "not only *.exe off Windows";
     EXPECT_TRUE(dialogListsExecutables);
     EXPECT_EQ(dialogFolder, f.work) << "the dialog starts in the working directory";
     EXPECT_EQ(readFile(pathFile), exe.toLocal8Bit()) << "the path, without line end";
@@ -137,11 +143,11 @@ TEST_F(StartSimulator, UnstartablePathsLeadToTheWarning)
     const QString exe = f.sim + QStringLiteral("/X-Plane-x86_64");
     const QString marker = makeSimulator(exe);
     const QByteArray contents[] = {
-        exe.toLocal8Bit() + "\n",                            // the whole content is the path
+        exe.toLocal8Bit() + "\n",  // the whole content is the path
         (f.sim + QStringLiteral("/missing-simulator")).toLocal8Bit(),
-        f.sim.toLocal8Bit(),                                 // a folder is no program
+        f.sim.toLocal8Bit(),  // a folder is no program
     };
-    for (const QByteArray &content : contents) {
+    for (const QByteArray& content : contents) {
         SCOPED_TRACE(content.toStdString());
         ASSERT_TRUE(writeFile(pathFile, content));
         auto answers = answer(QMessageBox::No, QString());
@@ -176,14 +182,14 @@ TEST_F(StartSimulator, StartsInTheFolderBeforeTheLastBackslashOrSlash)
 {
     const struct
     {
-        const char *program;  // below the temp folder
-        const char *folder;   // where it must run
+        const char* program;  // below the temp folder
+        const char* folder;   // where it must run
     } rows[] = {
         {"slash/bin/X-Plane", "slash/bin"},
         // The file "dir\X-Plane" lies in back/; the folder back/dir exists too.
         {"back/dir\\X-Plane", "back/dir"},
     };
-    for (const auto &r : rows) {
+    for (const auto& r : rows) {
         SCOPED_TRACE(r.program);
         const QString exe = f.temp.path() + QLatin1Char('/') + QString::fromUtf8(r.program);
         const QString folder = f.temp.path() + QLatin1Char('/') + QString::fromUtf8(r.folder);
@@ -198,4 +204,4 @@ TEST_F(StartSimulator, StartsInTheFolderBeforeTheLastBackslashOrSlash)
     }
 }
 
-} // namespace
+}  // namespace

@@ -17,12 +17,11 @@ using namespace controltest;
 namespace {
 
 class Unplug : public ::testing::TestWithParam<int>
-{
-};
+{};
 
 TEST_P(Unplug, ClosedPtyShowsTheSerialSideClosedAndReopens)
 {
-    const LinkNames &names = kLinkNames[GetParam()];
+    const LinkNames& names = kLinkNames[GetParam()];
     QTemporaryDir folder;
     // The device's name stays while it comes and goes, as an adapter's does.
     const QString portName = folder.path() + QStringLiteral("/adapter");
@@ -42,8 +41,9 @@ TEST_P(Unplug, ClosedPtyShowsTheSerialSideClosedAndReopens)
     w.remotePort->setPlainText(plugin.portText());
     click(w.open);
     click(w.connect);
-    ASSERT_TRUE(waitUntil([&] { return window.isSerialOpen(names.index) && window.isUdpConnected(names.index); }));
-    ConnectHelper *link = window.connector(names.index);
+    ASSERT_TRUE(
+        waitUntil([&] { return window.isSerialOpen(names.index) && window.isUdpConnected(names.index); }));
+    ConnectHelper* link = window.connector(names.index);
 
     QElapsedTimer unplugged;
     unplugged.start();
@@ -66,14 +66,14 @@ TEST_P(Unplug, ClosedPtyShowsTheSerialSideClosedAndReopens)
     EXPECT_EQ(link->portName(), portName);
     if (names.index == MainWindow::Flight) {
         const QByteArray frame = makeFrameOfSize(0xC0, 64, 5);
-        ASSERT_TRUE(back.write(reinterpret_cast<const uint8_t *>(frame.constData()), size_t(frame.size())));
+        ASSERT_TRUE(back.write(reinterpret_cast<const uint8_t*>(frame.constData()), size_t(frame.size())));
         EXPECT_EQ(plugin.receive(3000).toHex(), frame.toHex()) << "the reopened link relays";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EditionLinks, Unplug, ::testing::Range(0, linkCount()),
-                         [](const ::testing::TestParamInfo<int> &info) {
+                         [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(kLinkNames[info.param].label);
                          });
 
-} // namespace
+}  // namespace

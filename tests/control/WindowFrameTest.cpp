@@ -35,7 +35,7 @@ TEST(WindowFrame, ClosingAsksAndNoKeepsTheWindow)
 
 // A mouse event at a screen position, as the pointer reports it; its
 // window-local position follows wherever the window is at the time.
-void send(QWidget &w, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held)
+void send(QWidget& w, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held)
 {
     QMouseEvent e(type, w.mapFromGlobal(global), global, button, held, Qt::NoModifier);
     QApplication::sendEvent(&w, &e);
@@ -46,12 +46,12 @@ TEST(WindowFrame, DraggedByTheTitleBarOnly)
     MainWindow window;
     window.setViewMode(0);
     window.move(100, 100);
-    const QWidget *titleBar = window.findChild<QWidget *>(QStringLiteral("widget"));
+    const QWidget* titleBar = window.findChild<QWidget*>(QStringLiteral("widget"));
     ASSERT_NE(titleBar, nullptr);
     const int barHeight = titleBar->height();
     const struct
     {
-        const char *name;
+        const char* name;
         QPoint press;
         Qt::MouseButton button;
         bool drags;
@@ -63,7 +63,7 @@ TEST(WindowFrame, DraggedByTheTitleBarOnly)
         {"right edge", {window.width() - 3, 20}, Qt::LeftButton, false},
         {"below the title bar", {200, barHeight + 5}, Qt::LeftButton, false},
     };
-    for (const auto &r : rows) {
+    for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         const QPoint start = window.pos();
         const QPoint at = window.mapToGlobal(r.press);
@@ -79,4 +79,4 @@ TEST(WindowFrame, DraggedByTheTitleBarOnly)
     }
 }
 
-} // namespace
+}  // namespace

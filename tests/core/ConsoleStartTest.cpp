@@ -9,7 +9,7 @@ namespace {
 
 // Runs a console executable in dir with the given locale until its start-up
 // lines are out, then stops it; returns what it wrote on standard error.
-QString startAndStop(const QString &program, const QString &dir, const QString &locale)
+QString startAndStop(const QString& program, const QString& dir, const QString& locale)
 {
     QProcess console;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -45,28 +45,28 @@ QString startAndStop(const QString &program, const QString &dir, const QString &
 
 struct StartCase
 {
-    const char *name;
-    const char *program;
-    const char *locale;
+    const char* name;
+    const char* program;
+    const char* locale;
     bool englishPresent;
-    const char *expect;  // null: no translation line at all
+    const char* expect;  // null: no translation line at all
 };
 
 class ConsoleStart : public ::testing::TestWithParam<StartCase>
-{
-};
+{};
 
 TEST_P(ConsoleStart, StartsAndReportsItsTranslation)
 {
-    const StartCase &c = GetParam();
+    const StartCase& c = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     if (c.englishPresent) {
         ASSERT_TRUE(QFile::copy(QStringLiteral(TOLVO_FIXTURE_QM_DIR "/simulation-en_US.qm"),
-            dir.filePath(QStringLiteral("simulation-en_US.qm"))));
+                                dir.filePath(QStringLiteral("simulation-en_US.qm"))));
     }
 
-    const QString err = startAndStop(QString::fromLocal8Bit(c.program), dir.path(), QString::fromLatin1(c.locale));
+    const QString err =
+        startAndStop(QString::fromLocal8Bit(c.program), dir.path(), QString::fromLatin1(c.locale));
     EXPECT_FALSE(err.contains(QLatin1String("<exited early>"))) << err.toStdString();
     EXPECT_TRUE(err.contains(QLatin1String("locale \"zh_CN\""))) << err.toStdString();
     if (c.expect) {
@@ -77,10 +77,12 @@ TEST_P(ConsoleStart, StartsAndReportsItsTranslation)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ConsoleStart,
-    ::testing::Values(
-        StartCase{"FullWithoutFiles", TOLVO_CONSOLE, "zh_CN.UTF-8", false, nullptr},
-        StartCase{"FullEnglishFallback", TOLVO_CONSOLE, "zh_CN.UTF-8", true, "qm load en success"},
-        StartCase{"FlightEnglishFallback", TOLVO_CONSOLE_FLIGHT, "zh_CN.UTF-8", true, "qm load en success"}),
-    [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Values(StartCase{"FullWithoutFiles", TOLVO_CONSOLE, "zh_CN.UTF-8", false,
+                                                     nullptr},
+                                           StartCase{"FullEnglishFallback", TOLVO_CONSOLE, "zh_CN.UTF-8",
+                                                     true, "qm load en success"},
+                                           StartCase{"FlightEnglishFallback", TOLVO_CONSOLE_FLIGHT,
+                                                     "zh_CN.UTF-8", true, "qm load en success"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

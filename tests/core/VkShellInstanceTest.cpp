@@ -7,7 +7,7 @@ namespace {
 
 TEST(VkShellInstance, EditionSettings)
 {
-    const VkShellInstance &shell = VkShellInstance::instance();
+    const VkShellInstance& shell = VkShellInstance::instance();
     EXPECT_EQ(&shell, &VkShellInstance::instance());
 #if EXPECT_FULL_EDITION
     EXPECT_TRUE(shell.gimbalSupport);
@@ -26,7 +26,7 @@ TEST(VkShellInstance, EditionSettings)
 
 TEST(VkShellInstance, StartsAtZeroAndTheZeroTimeIsYear2010)
 {
-    const VkShellInstance &shell = VkShellInstance::instance();
+    const VkShellInstance& shell = VkShellInstance::instance();
     EXPECT_EQ(shell.gpsTime, 0u);
     EXPECT_EQ(shell.latitude, 0.0);
     EXPECT_EQ(shell.longitude, 0.0);
@@ -45,12 +45,11 @@ struct TimeCase
 };
 
 class GpsTimeDecoding : public ::testing::TestWithParam<TimeCase>
-{
-};
+{};
 
 TEST_P(GpsTimeDecoding, FieldsComeFromTheirBits)
 {
-    const TimeCase &c = GetParam();
+    const TimeCase& c = GetParam();
     const GpsTime t = GpsTime::unpack(c.packed);
     EXPECT_EQ(t.year, c.year);
     EXPECT_EQ(t.month, c.month);
@@ -67,14 +66,13 @@ constexpr uint32_t packed(uint32_t y, uint32_t mo, uint32_t d, uint32_t h, uint3
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GpsTimeDecoding,
-    ::testing::Values(
-        TimeCase{0, 2010, 0, 0, 0, 0, 0},
-        TimeCase{packed(9, 3, 4, 5, 41, 15), 2019, 3, 4, 5, 41, 15},
-        TimeCase{0x24917A4Fu, 2019, 2, 8, 23, 41, 15},
-        // Every field at its widest, so no field spills into a neighbour.
-        TimeCase{0xFFFFFFFFu, 2073, 15, 31, 31, 63, 63},
-        TimeCase{packed(0, 0, 0, 0, 0, 63), 2010, 0, 0, 0, 0, 63},
-        TimeCase{packed(63, 0, 0, 0, 0, 0), 2073, 0, 0, 0, 0, 0}));
+                         ::testing::Values(TimeCase{0, 2010, 0, 0, 0, 0, 0},
+                                           TimeCase{packed(9, 3, 4, 5, 41, 15), 2019, 3, 4, 5, 41, 15},
+                                           TimeCase{0x24917A4Fu, 2019, 2, 8, 23, 41, 15},
+                                           // Every field at its widest, so no field spills into a neighbour.
+                                           TimeCase{0xFFFFFFFFu, 2073, 15, 31, 31, 63, 63},
+                                           TimeCase{packed(0, 0, 0, 0, 0, 63), 2010, 0, 0, 0, 0, 63},
+                                           TimeCase{packed(63, 0, 0, 0, 0, 0), 2073, 0, 0, 0, 0, 0}));
 
 struct YawCase
 {
@@ -83,8 +81,7 @@ struct YawCase
 };
 
 class GimbalYaw : public ::testing::TestWithParam<YawCase>
-{
-};
+{};
 
 TEST_P(GimbalYaw, IsNormalisedIntoPlusMinus180)
 {
@@ -92,13 +89,14 @@ TEST_P(GimbalYaw, IsNormalisedIntoPlusMinus180)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GimbalYaw,
-    ::testing::Values(YawCase{1795, 179.5f}, YawCase{1800, 180.0f}, YawCase{1805, -179.5f},
-        YawCase{3600, 0.0f}, YawCase{3605, 0.0f}, YawCase{-100, 0.0f}, YawCase{0, 0.0f},
-        YawCase{3599, -0.1f}, YawCase{-1, 0.0f}, YawCase{32767, 0.0f}));
+                         ::testing::Values(YawCase{1795, 179.5f}, YawCase{1800, 180.0f},
+                                           YawCase{1805, -179.5f}, YawCase{3600, 0.0f}, YawCase{3605, 0.0f},
+                                           YawCase{-100, 0.0f}, YawCase{0, 0.0f}, YawCase{3599, -0.1f},
+                                           YawCase{-1, 0.0f}, YawCase{32767, 0.0f}));
 
 TEST(VkShellInstance, StoresScaledNavigationAndGimbalValues)
 {
-    VkShellInstance &shell = VkShellInstance::instance();
+    VkShellInstance& shell = VkShellInstance::instance();
     shell.storeNavigation(packed(9, 3, 4, 5, 41, 15), 301234567, -1201234567, -12345);
     EXPECT_EQ(shell.gpsTime, packed(9, 3, 4, 5, 41, 15));
     EXPECT_DOUBLE_EQ(shell.latitude, 30.1234567);
@@ -110,4 +108,4 @@ TEST(VkShellInstance, StoresScaledNavigationAndGimbalValues)
     EXPECT_FLOAT_EQ(shell.gimbalAngle2, -179.5f);
 }
 
-} // namespace
+}  // namespace

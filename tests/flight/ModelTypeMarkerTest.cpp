@@ -11,29 +11,34 @@
 using namespace vkflight;
 namespace fs = std::filesystem;
 
-TEST(ModelTypeMarker, FolderOfAnAircraftFileWithEitherSeparator) {
-  const struct {
-    const char *path, *folder;
-  } cases[] = {
-      {"/sim/Aircraft/Vaskel/Vaskel.acf", "/sim/Aircraft/Vaskel"},
-      {"C:\\X-Plane 11\\Aircraft\\Vaskel\\Vaskel.acf", "C:\\X-Plane 11\\Aircraft\\Vaskel"},
-      {"C:\\X-Plane 11/Aircraft\\Vaskel/Vaskel.acf", "C:\\X-Plane 11/Aircraft\\Vaskel"},
-      {"Vaskel.acf", "."},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ModelTypeMarker::folderOf(c.path), c.folder) << c.path;
+TEST(ModelTypeMarker, FolderOfAnAircraftFileWithEitherSeparator)
+{
+    const struct
+    {
+        const char *path, *folder;
+    } cases[] = {
+        {"/sim/Aircraft/Vaskel/Vaskel.acf", "/sim/Aircraft/Vaskel"},
+        {"C:\\X-Plane 11\\Aircraft\\Vaskel\\Vaskel.acf", "C:\\X-Plane 11\\Aircraft\\Vaskel"},
+        {"C:\\X-Plane 11/Aircraft\\Vaskel/Vaskel.acf", "C:\\X-Plane 11/Aircraft\\Vaskel"},
+        {"Vaskel.acf", "."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ModelTypeMarker::folderOf(c.path), c.folder) << c.path;
 }
 
-TEST(ModelTypeMarker, ReadsTheMarkerBesideTheAircraftFile) {
-  const fs::path folder = fs::temp_directory_path() /
-                          ("tolvo-marker-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  fs::create_directories(folder);
-  std::ofstream(folder / ModelTypeMarker::kFileName) << "4\n";
-  const std::string native = folder.string();
-  EXPECT_EQ(ModelTypeMarker::read(ModelTypeMarker::folderOf((folder / "Vaskel.acf").string())), 4);
-  EXPECT_EQ(ModelTypeMarker::read(native + "/"), 4);
-  EXPECT_EQ(ModelTypeMarker::read(native), 4);
-  std::ofstream(folder / ModelTypeMarker::kFileName) << "7\n";
-  EXPECT_EQ(ModelTypeMarker::read(native), 0);
-  fs::remove_all(folder);
-  EXPECT_EQ(ModelTypeMarker::read(native), 0);
+TEST(ModelTypeMarker, ReadsTheMarkerBesideTheAircraftFile)
+{
+    const fs::path folder =
+        fs::temp_directory_path() /
+        ("tolvo-marker-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::create_directories(folder);
+    std::ofstream(folder / ModelTypeMarker::kFileName) << "4\n";
+    const std::string native = folder.string();
+    EXPECT_EQ(ModelTypeMarker::read(ModelTypeMarker::folderOf((folder / "Vaskel.acf").string())), 4);
+    EXPECT_EQ(ModelTypeMarker::read(native + "/"), 4);
+    EXPECT_EQ(ModelTypeMarker::read(native), 4);
+    std::ofstream(folder / ModelTypeMarker::kFileName) << "7\n";
+    EXPECT_EQ(ModelTypeMarker::read(native), 0);
+    fs::remove_all(folder);
+    EXPECT_EQ(ModelTypeMarker::read(native), 0);
 }

@@ -9,7 +9,8 @@
 #include "GimbalHost.h"
 #include "ImagePosition.h"
 
-class FakeGimbalHost : public GimbalHost {
+class FakeGimbalHost : public GimbalHost
+{
 public:
     static constexpr double kLat0 = 30.0, kLon0 = 120.0;
 
@@ -20,7 +21,9 @@ public:
 
     double Now() override { return now; }
     AircraftState Aircraft() override { return aircraft; }
-    void LocalToWorld(double x, double y, double z, double* latitude, double* longitude, double* elevation) override {
+    void LocalToWorld(double x, double y, double z, double* latitude, double* longitude,
+                      double* elevation) override
+    {
         *latitude = kLat0 - z / ImagePosition::kMetresPerDegree;
         *longitude = kLon0 + x / (ImagePosition::kMetresPerDegree * std::cos(kLat0 * M_PI / 180));
         *elevation = y;

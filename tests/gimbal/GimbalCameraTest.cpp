@@ -5,41 +5,49 @@
 
 using namespace GimbalRecords;
 
-class GimbalCameraTest : public ::testing::Test {
+class GimbalCameraTest : public ::testing::Test
+{
 protected:
-    void Make(bool targetMode = false, bool integral = false) {
+    void Make(bool targetMode = false, bool integral = false)
+    {
         inbox_.Reset();
         inbox_.SetTargetMode(targetMode);
         camera_.reset(new GimbalCamera(inbox_, host_, targetMode, integral));
     }
 
-    void Give(const Command& c) {
+    void Give(const Command& c)
+    {
         const auto d = EncodeCommand(c);
         ASSERT_TRUE(inbox_.OnDatagram(d.data(), int(d.size())));
     }
-    void Give(const TrackerReport& r) {
+    void Give(const TrackerReport& r)
+    {
         const auto d = EncodeTrackerReport(r);
         ASSERT_TRUE(inbox_.OnDatagram(d.data(), int(d.size())));
     }
 
-    static Command Rates(int16_t a, int16_t b, uint8_t zoom = 10) {
+    static Command Rates(int16_t a, int16_t b, uint8_t zoom = 10)
+    {
         Command c;
         c.a = a, c.b = b, c.zoom = zoom;
         return c;
     }
 
     // frames camera callbacks, 20 ms apart.
-    void Run(int frames) {
+    void Run(int frames)
+    {
         for (int i = 0; i < frames; ++i) {
             host_.now += 0.02;
             ASSERT_EQ(1, camera_->Frame(&placement_, false));
         }
     }
 
-    StatusWords LastStatus() const {
+    StatusWords LastStatus() const
+    {
         StatusWords w;
         EXPECT_FALSE(host_.status.empty());
-        if (!host_.status.empty()) DecodeStatus(host_.status.back().data(), int(host_.status.back().size()), &w);
+        if (!host_.status.empty())
+            DecodeStatus(host_.status.back().data(), int(host_.status.back().size()), &w);
         return w;
     }
 
@@ -49,7 +57,8 @@ protected:
     CameraPlacement placement_;
 };
 
-TEST_F(GimbalCameraTest, NoCommandKeepsTheGimbalStillAtNormalZoom) {
+TEST_F(GimbalCameraTest, NoCommandKeepsTheGimbalStillAtNormalZoom)
+{
     Make();
     Run(10);
     EXPECT_EQ(0, camera_->State().pitch);
@@ -59,7 +68,8 @@ TEST_F(GimbalCameraTest, NoCommandKeepsTheGimbalStillAtNormalZoom) {
     EXPECT_TRUE(host_.tracker.empty());
 }
 
-TEST_F(GimbalCameraTest, FullPitchCommandFirstStepThenThirtyThenTheStop) {
+TEST_F(GimbalCameraTest, FullPitchCommandFirstStepThenThirtyThenTheStop)
+{
     Make();
     Give(Rates(10000, 0));
     Run(1);
@@ -82,7 +92,8 @@ TEST_F(GimbalCameraTest, FullPitchCommandFirstStepThenThirtyThenTheStop) {
     EXPECT_EQ(-1000, LastStatus().pitchTenths);
 }
 
-TEST_F(GimbalCameraTest, YawRateIsTheCommandAtEveryPitch) {
+TEST_F(GimbalCameraTest, YawRateIsTheCommandAtEveryPitch)
+{
     // With the aircraft at rest the yaw joint turns at the commanded rate
     // whether the camera looks ahead, steeply down or at the lower stop.
     for (int16_t a : {0, -4444, -10000}) {
@@ -99,7 +110,8 @@ TEST_F(GimbalCameraTest, YawRateIsTheCommandAtEveryPitch) {
     }
 }
 
-TEST_F(GimbalCameraTest, YawWrapsPast359Point9) {
+TEST_F(GimbalCameraTest, YawWrapsPast359Point9)
+{
     Make();
     Give(Rates(0, 10000));
     Run(12 * 50 + 10);  // 30 deg/s for about 12 s: once round
@@ -109,7 +121,8 @@ TEST_F(GimbalCameraTest, YawWrapsPast359Point9) {
     EXPECT_LT(camera_->State().yaw, 20.0f);
 }
 
-TEST_F(GimbalCameraTest, ZoomSetsTheFieldOfViewAndTheTrackerCommand) {
+TEST_F(GimbalCameraTest, ZoomSetsTheFieldOfViewAndTheTrackerCommand)
+{
     Make();
     const std::pair<uint8_t, int16_t> cases[] = {{10, 460}, {20, 239}, {5, 806}};
     for (const auto& c : cases) {
@@ -124,7 +137,8 @@ TEST_F(GimbalCameraTest, ZoomSetsTheFieldOfViewAndTheTrackerCommand) {
     EXPECT_EQ(3u, host_.tracker.size());
 }
 
-TEST_F(GimbalCameraTest, TwoCommandsInOneFrameUseTheSecondOnce) {
+TEST_F(GimbalCameraTest, TwoCommandsInOneFrameUseTheSecondOnce)
+{
     Make();
     Command first = Rates(0, 0);
     first.mode = 8;
@@ -141,7 +155,8 @@ TEST_F(GimbalCameraTest, TwoCommandsInOneFrameUseTheSecondOnce) {
     EXPECT_EQ(4000 * 1080 / 20000, w.y);
 }
 
-TEST_F(GimbalCameraTest, LosingControlLeavesTheCameraRecordAndSendsNoStatus) {
+TEST_F(GimbalCameraTest, LosingControlLeavesTheCameraRecordAndSendsNoStatus)
+{
     Make();
     Run(5);
     const size_t sent = host_.status.size();
@@ -157,7 +172,8 @@ TEST_F(GimbalCameraTest, LosingControlLeavesTheCameraRecordAndSendsNoStatus) {
     EXPECT_EQ(sent, host_.status.size());
 }
 
-TEST_F(GimbalCameraTest, CameraSitsAheadOfTheAircraftWithTheGimbalsAttitude) {
+TEST_F(GimbalCameraTest, CameraSitsAheadOfTheAircraftWithTheGimbalsAttitude)
+{
     Make();
     host_.aircraft.x = 100, host_.aircraft.y = 50, host_.aircraft.z = -200;
     host_.aircraft.heading = 90;  // nose east
@@ -172,7 +188,8 @@ TEST_F(GimbalCameraTest, CameraSitsAheadOfTheAircraftWithTheGimbalsAttitude) {
     EXPECT_NEAR(270.0f, placement_.heading, 1e-3);
 }
 
-TEST_F(GimbalCameraTest, TrackerReportSwitchesToTrackingAndBack) {
+TEST_F(GimbalCameraTest, TrackerReportSwitchesToTrackingAndBack)
+{
     Make();
     TrackerReport r;
     r.state = 2, r.x = 480, r.y = 0;  // target right of centre
@@ -196,7 +213,8 @@ TEST_F(GimbalCameraTest, TrackerReportSwitchesToTrackingAndBack) {
     EXPECT_GT(camera_->State().yaw, stopped + 3.0f);
 }
 
-TEST_F(GimbalCameraTest, ReportWithoutLockGivesCentre) {
+TEST_F(GimbalCameraTest, ReportWithoutLockGivesCentre)
+{
     Make();
     TrackerReport r;
     r.state = 1, r.x = 960, r.y = 540;
@@ -207,15 +225,16 @@ TEST_F(GimbalCameraTest, ReportWithoutLockGivesCentre) {
     EXPECT_EQ(0, camera_->State().yaw);
 }
 
-TEST_F(GimbalCameraTest, TargetModeTracksTheTargetToTheCentre) {
+TEST_F(GimbalCameraTest, TargetModeTracksTheTargetToTheCentre)
+{
     Make(true);
     host_.aircraft.y = 100;  // 100 m up, nose north
     // The target stands 200 m north and 60 m east on the ground.
     TargetWire::PositionMessage m;
     m.latitude = int32_t((FakeGimbalHost::kLat0 + 200 / ImagePosition::kMetresPerDegree) * 1e7);
-    m.longitude = int32_t(
-        (FakeGimbalHost::kLon0 + 60 / (ImagePosition::kMetresPerDegree * std::cos(FakeGimbalHost::kLat0 * M_PI / 180))) *
-        1e7);
+    m.longitude = int32_t((FakeGimbalHost::kLon0 + 60 / (ImagePosition::kMetresPerDegree *
+                                                         std::cos(FakeGimbalHost::kLat0 * M_PI / 180))) *
+                          1e7);
     const auto record = TargetWire::EncodeTargetRecord(m);
     Command lock = Rates(0, 0);
     lock.mode = 8;

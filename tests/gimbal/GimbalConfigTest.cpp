@@ -11,7 +11,8 @@
 
 namespace {
 
-std::string Write(const std::string& text) {
+std::string Write(const std::string& text)
+{
     char pattern[] = "/tmp/gimbal_cfg_XXXXXX";
     const int fd = mkstemp(pattern);
     close(fd);
@@ -19,11 +20,15 @@ std::string Write(const std::string& text) {
     return pattern;
 }
 
-std::string Host(const sockaddr_in& a) { return inet_ntoa(a.sin_addr); }
+std::string Host(const sockaddr_in& a)
+{
+    return inet_ntoa(a.sin_addr);
+}
 
 }  // namespace
 
-struct ConfigCase {
+struct ConfigCase
+{
     const char* what;
     std::string text;
     uint16_t thisPort, trackerPort, seekerPort;
@@ -32,19 +37,25 @@ struct ConfigCase {
     int isTarget, isIntegra;
 };
 
-TEST(GimbalConfigTest, ReadsTheKeysInOrder) {
+TEST(GimbalConfigTest, ReadsTheKeysInOrder)
+{
     const ConfigCase cases[] = {
-        {"all keys", "ThisPort=7690\r\nTrackerIP=127.0.0.1\r\nTrackerPort=7860\r\nSeekerIP=10.1.2.3\r\nSeekerPort=7870\r\n"
-                     "IsTarget=1\r\nIsIntegra=1\r\n",
+        {"all keys",
+         "ThisPort=7690\r\nTrackerIP=127.0.0.1\r\nTrackerPort=7860\r\nSeekerIP=10.1.2.3\r\nSeekerPort="
+         "7870\r\n"
+         "IsTarget=1\r\nIsIntegra=1\r\n",
          7690, 7860, 7870, "127.0.0.1", "10.1.2.3", 1, 1},
-        {"LF line ends", "ThisPort=7690\nTrackerIP=127.0.0.1\nTrackerPort=7860\nSeekerIP=10.1.2.3\nSeekerPort=7870\n"
-                         "IsTarget=0\nIsIntegra=1\n",
+        {"LF line ends",
+         "ThisPort=7690\nTrackerIP=127.0.0.1\nTrackerPort=7860\nSeekerIP=10.1.2.3\nSeekerPort=7870\n"
+         "IsTarget=0\nIsIntegra=1\n",
          7690, 7860, 7870, "127.0.0.1", "10.1.2.3", 0, 1},
-        {"without the mode lines", "ThisPort=7690\r\nTrackerIP=127.0.0.1\r\nTrackerPort=7860\r\nSeekerIP=127.0.0.1\r\n"
-                                   "SeekerPort=7870\r\n",
+        {"without the mode lines",
+         "ThisPort=7690\r\nTrackerIP=127.0.0.1\r\nTrackerPort=7860\r\nSeekerIP=127.0.0.1\r\n"
+         "SeekerPort=7870\r\n",
          7690, 7860, 7870, "127.0.0.1", "127.0.0.1", 0, 0},
-        {"misspelt third key", "ThisPort=7690\r\nTrackerIP=10.0.0.9\r\nTrackerPrt=7860\r\nSeekerIP=10.1.2.3\r\n"
-                               "SeekerPort=7870\r\nIsTarget=1\r\nIsIntegra=1\r\n",
+        {"misspelt third key",
+         "ThisPort=7690\r\nTrackerIP=10.0.0.9\r\nTrackerPrt=7860\r\nSeekerIP=10.1.2.3\r\n"
+         "SeekerPort=7870\r\nIsTarget=1\r\nIsIntegra=1\r\n",
          7690, 0, 0, "10.0.0.9", "", 0, 0},
     };
     for (const auto& c : cases) {
@@ -67,7 +78,8 @@ TEST(GimbalConfigTest, ReadsTheKeysInOrder) {
     }
 }
 
-TEST(GimbalConfigTest, MissingFileLeavesZerosAndLoopbackDestinations) {
+TEST(GimbalConfigTest, MissingFileLeavesZerosAndLoopbackDestinations)
+{
     GimbalConfig cfg;
     EXPECT_EQ(-1, cfg.Read("/tmp/no_such_gimbal_config.cfg"));
     EXPECT_EQ(0, cfg.thisPort);

@@ -19,22 +19,26 @@
 #include "UdpPeer.h"
 #include "simhost/SimHost.h"
 
-class GimbalHostFixture : public ::testing::Test {
+class GimbalHostFixture : public ::testing::Test
+{
 protected:
     static constexpr int kF8 = 119;
     static constexpr double kFrame = 0.02;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         char pattern[] = "/tmp/vk_gimbal_XXXXXX";
         dir_ = mkdtemp(pattern);
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         host_.reset();
         std::filesystem::remove_all(dir_);
     }
 
-    void WriteConfig(bool target, bool integral, bool withModeLines = true) {
+    void WriteConfig(bool target, bool integral, bool withModeLines = true)
+    {
         thisPort_ = UdpPeer::FreePort();
         std::ofstream cfg(dir_ / "GimbalSimu.cfg", std::ios::binary);
         cfg << "ThisPort=" << thisPort_ << "\r\nTrackerIP=127.0.0.1\r\nTrackerPort=" << tracker_.Port()
@@ -46,7 +50,8 @@ protected:
 
     // Starts the host with the gimbal plug-in (and the target plug-in when a
     // target configuration was written).
-    void StartHost(int width = 192, int height = 108, bool withTarget = false) {
+    void StartHost(int width = 192, int height = 108, bool withTarget = false)
+    {
         host_.reset(new simhost::SimHost);
         host_->SetSimulatorFolder(dir_.string());
         host_->SetReferencePoint(30.0, 120.0, 0);
@@ -61,18 +66,20 @@ protected:
         Settle();  // the endpoints' threads bind their ports
     }
 
-    void Send(const std::vector<uint8_t>& datagram) {
+    void Send(const std::vector<uint8_t>& datagram)
+    {
         ASSERT_TRUE(sender_.SendTo(thisPort_, datagram));
         Settle();
     }
-    template <size_t N>
-    void Send(const std::array<uint8_t, N>& datagram) {
+    template <size_t N> void Send(const std::array<uint8_t, N>& datagram)
+    {
         Send(std::vector<uint8_t>(datagram.begin(), datagram.end()));
     }
     // Sends a gimbal command and steps single frames until the plug-in took it
     // (the frame that takes a command sends a tracker command); returns that tracker command.
     GimbalRecords::TrackerCommandWords SendCommand(int16_t a, int16_t b, uint8_t zoom = 10, uint8_t mode = 0,
-                                                   uint8_t enable = 0x22) {
+                                                   uint8_t enable = 0x22)
+    {
         GimbalRecords::Command c;
         c.a = a, c.b = b, c.zoom = zoom, c.mode = mode, c.enable = enable;
         const auto datagram = GimbalRecords::EncodeCommand(c);
@@ -95,7 +102,8 @@ protected:
     // Steps frames and returns the status datagrams the gimbal link got: at
     // most one a frame, waited for generously, as a loaded machine may deliver
     // loopback datagrams late.
-    std::vector<GimbalRecords::StatusWords> Step(int frames) {
+    std::vector<GimbalRecords::StatusWords> Step(int frames)
+    {
         std::vector<GimbalRecords::StatusWords> out;
         // In runs of 50 frames, which the peer's socket buffer holds.
         for (int done = 0; done < frames;) {
@@ -113,7 +121,8 @@ protected:
     }
 
     // The last status after frames more frames.
-    GimbalRecords::StatusWords StepLast(int frames) {
+    GimbalRecords::StatusWords StepLast(int frames)
+    {
         const auto all = Step(frames);
         if (all.empty()) {
             ADD_FAILURE() << "no status in " << frames << " frames";
@@ -123,24 +132,29 @@ protected:
     }
 
     // Up to most datagrams: each waited for up to 200 ms until the first gap.
-    static std::vector<std::vector<uint8_t>> Receive(const UdpPeer& peer, size_t most) {
+    static std::vector<std::vector<uint8_t>> Receive(const UdpPeer& peer, size_t most)
+    {
         std::vector<std::vector<uint8_t>> out;
         std::vector<uint8_t> d;
-        while (out.size() < most && peer.Receive(d, 200)) out.push_back(d);
+        while (out.size() < most && peer.Receive(d, 200))
+            out.push_back(d);
         return out;
     }
 
     // F8, then the first frames under the gimbal's control.
-    void TakeCamera() {
+    void TakeCamera()
+    {
         ASSERT_EQ(1, host_->PressHotKey(kF8));
         ASSERT_TRUE(host_->Camera().controlled);
     }
 
     // The tracker commands sent so far: the expected number waited for, then any more already there.
-    std::vector<GimbalRecords::TrackerCommandWords> TrackerCommands(size_t expected = 0) {
+    std::vector<GimbalRecords::TrackerCommandWords> TrackerCommands(size_t expected = 0)
+    {
         std::vector<GimbalRecords::TrackerCommandWords> out;
         auto all = Receive(tracker_, expected);
-        for (auto& d : tracker_.Drain(5)) all.push_back(d);
+        for (auto& d : tracker_.Drain(5))
+            all.push_back(d);
         for (const auto& d : all) {
             GimbalRecords::TrackerCommandWords w;
             EXPECT_TRUE(GimbalRecords::DecodeTrackerCommand(d.data(), int(d.size()), &w));

@@ -8,43 +8,55 @@ using namespace GimbalRecords;
 
 namespace {
 
-std::vector<uint8_t> CommandBytes(int16_t a) {
+std::vector<uint8_t> CommandBytes(int16_t a)
+{
     Command c;
     c.a = a;
     const auto b = EncodeCommand(c);
     return std::vector<uint8_t>(b.begin(), b.end());
 }
 
-std::vector<uint8_t> ReportBytes(uint8_t state) {
+std::vector<uint8_t> ReportBytes(uint8_t state)
+{
     TrackerReport r;
     r.state = state;
     const auto b = EncodeTrackerReport(r);
     return std::vector<uint8_t>(b.begin(), b.end());
 }
 
-std::vector<uint8_t> TargetBytes() {
+std::vector<uint8_t> TargetBytes()
+{
     TargetWire::PositionMessage m;
     m.latitude = 300000000;
     return TargetWire::EncodeTargetRecord(m);
 }
 
-std::vector<uint8_t> Cut(std::vector<uint8_t> d, size_t n) {
+std::vector<uint8_t> Cut(std::vector<uint8_t> d, size_t n)
+{
     d.resize(n);
     return d;
 }
 
 }  // namespace
 
-struct InboxCase {
+struct InboxCase
+{
     const char* what;
     std::vector<uint8_t> datagram;
     bool boardMode, targetMode;  // accepted in each mode
 };
 
-TEST(GimbalInboxTest, WhatEachModeTakes) {
+TEST(GimbalInboxTest, WhatEachModeTakes)
+{
     const InboxCase cases[] = {
         {"command", CommandBytes(5), true, true},
-        {"command + 1 byte", [] { auto d = CommandBytes(5); d.push_back(1); return d; }(), true, true},
+        {"command + 1 byte",
+         [] {
+             auto d = CommandBytes(5);
+             d.push_back(1);
+             return d;
+         }(),
+         true, true},
         {"short command", Cut(CommandBytes(5), 10), false, false},
         {"tracker report", ReportBytes(2), true, false},
         {"short report", Cut(ReportBytes(2), 8), false, false},
@@ -63,12 +75,14 @@ TEST(GimbalInboxTest, WhatEachModeTakes) {
             const bool expected = target ? c.targetMode : c.boardMode;
             EXPECT_EQ(expected, inbox.OnDatagram(c.datagram.data(), int(c.datagram.size())))
                 << c.what << (target ? " (target mode)" : " (board mode)");
-            EXPECT_EQ(expected ? 1u : 0u, inbox.Commands() + inbox.TrackerReports() + inbox.Targets()) << c.what;
+            EXPECT_EQ(expected ? 1u : 0u, inbox.Commands() + inbox.TrackerReports() + inbox.Targets())
+                << c.what;
         }
     }
 }
 
-TEST(GimbalInboxTest, OnlyTheNewestIsTakenOnce) {
+TEST(GimbalInboxTest, OnlyTheNewestIsTakenOnce)
+{
     GimbalInbox inbox;
     inbox.Reset();
     uint32_t seen = 0;
@@ -84,7 +98,8 @@ TEST(GimbalInboxTest, OnlyTheNewestIsTakenOnce) {
     EXPECT_FALSE(inbox.TakeCommand(seen, out));
 }
 
-TEST(GimbalInboxTest, SimulatedTrackerFollowsLockRequests) {
+TEST(GimbalInboxTest, SimulatedTrackerFollowsLockRequests)
+{
     GimbalInbox inbox;
     inbox.Reset();
     inbox.SetTargetMode(true);

@@ -4,43 +4,54 @@
 
 using namespace GimbalMotion;
 
-TEST(GimbalMotionTest, FieldOfViewFromZoom) {
+TEST(GimbalMotionTest, FieldOfViewFromZoom)
+{
     const std::pair<int, float> cases[] = {{10, 46.0f}, {20, 23.965f}, {5, 80.659f}, {255, 1.9073f}};
-    for (const auto& c : cases) EXPECT_NEAR(c.second, FieldOfView(c.first), 2e-3) << c.first;
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.second, FieldOfView(c.first), 2e-3) << c.first;
     EXPECT_EQ(239, int(FieldOfView(20) * 10.0f));
 }
 
-TEST(GimbalMotionTest, YawWrapsOnceThenLimits) {
-    const std::pair<float, float> cases[] = {{360.1f, 0.1f}, {359.95f, 0.0f}, {-5.0f, 355.0f}, {359.9f, 359.9f},
-                                             {0.0f, 0.0f},   {-0.01f, 359.9f}, {725.0f, 359.9f}, {12.5f, 12.5f}};
-    for (const auto& c : cases) EXPECT_NEAR(c.second, WrapYaw(c.first), 1e-4) << c.first;
+TEST(GimbalMotionTest, YawWrapsOnceThenLimits)
+{
+    const std::pair<float, float> cases[] = {{360.1f, 0.1f},   {359.95f, 0.0f}, {-5.0f, 355.0f},
+                                             {359.9f, 359.9f}, {0.0f, 0.0f},    {-0.01f, 359.9f},
+                                             {725.0f, 359.9f}, {12.5f, 12.5f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.second, WrapYaw(c.first), 1e-4) << c.first;
 }
 
-TEST(GimbalMotionTest, PitchClamps) {
+TEST(GimbalMotionTest, PitchClamps)
+{
     const std::pair<float, float> cases[] = {{50, 45}, {45, 45}, {-100, -100}, {-120, -100}, {10, 10}};
-    for (const auto& c : cases) EXPECT_EQ(c.second, ClampPitch(c.first)) << c.first;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, ClampPitch(c.first)) << c.first;
 }
 
-struct RateCase {
+struct RateCase
+{
     float dst, cur, other, dt, fov, out;
 };
 
-TEST(GimbalMotionTest, RateLaw) {
+TEST(GimbalMotionTest, RateLaw)
+{
     const RateCase cases[] = {
-        {30, 0, 0, 0.02f, 46, 54.048f},          // first step of a full pitch command
-        {30, 54.048f, 0, 0.02f, 46, 10.7232f},   // then the measured rate pulls it back
-        {30, 30, 0, 0.02f, 46, 30},              // settled
-        {100, 0, 0, 0.02f, 46, 100},             // output limit
+        {30, 0, 0, 0.02f, 46, 54.048f},         // first step of a full pitch command
+        {30, 54.048f, 0, 0.02f, 46, 10.7232f},  // then the measured rate pulls it back
+        {30, 30, 0, 0.02f, 46, 30},             // settled
+        {100, 0, 0, 0.02f, 46, 100},            // output limit
         {-100, 0, 0, 0.02f, 46, -100},
-        {30, 0, 0, 0.02f, 23, 27.024f},          // zoomed in: slower
-        {0, 0, 10, 0.02f, 46, -10},              // the aircraft's own rotation is taken out
-        {30, 0, 0, 1000, 46, 74},                // the integral term stops at 20
+        {30, 0, 0, 0.02f, 23, 27.024f},  // zoomed in: slower
+        {0, 0, 10, 0.02f, 46, -10},      // the aircraft's own rotation is taken out
+        {30, 0, 0, 1000, 46, 74},        // the integral term stops at 20
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(c.out, Rate(c.dst, c.cur, c.other, c.dt, c.fov), 1e-3) << c.dst << " " << c.cur << " " << c.dt;
+        EXPECT_NEAR(c.out, Rate(c.dst, c.cur, c.other, c.dt, c.fov), 1e-3)
+            << c.dst << " " << c.cur << " " << c.dt;
 }
 
-TEST(GimbalMotionTest, ManualLawHoldsStillUnlessEnabled) {
+TEST(GimbalMotionTest, ManualLawHoldsStillUnlessEnabled)
+{
     GimbalState s;
     s.pitch = s.basePitch = 10, s.yaw = s.baseYaw = 20;
     const StepRates held = Manual(s, 10000, 10000, false, 0.02f);
@@ -56,13 +67,18 @@ TEST(GimbalMotionTest, ManualLawHoldsStillUnlessEnabled) {
     EXPECT_NEAR(20 - 54.048f * 0.02f, s.yaw, 1e-4);
 }
 
-TEST(GimbalMotionTest, AtAStopThePitchJointHolds) {
-    struct Case {
+TEST(GimbalMotionTest, AtAStopThePitchJointHolds)
+{
+    struct Case
+    {
         float pitch;
         int a;
         bool holds;
     };
-    const Case cases[] = {{45, 10000, true}, {45, -10000, false}, {-100, -10000, true}, {-100, 10000, false},
+    const Case cases[] = {{45, 10000, true},
+                          {45, -10000, false},
+                          {-100, -10000, true},
+                          {-100, 10000, false},
                           {44.99f, 10000, false}};
     for (const auto& c : cases) {
         GimbalState s;
@@ -76,7 +92,8 @@ TEST(GimbalMotionTest, AtAStopThePitchJointHolds) {
     }
 }
 
-TEST(GimbalMotionTest, TrackingLawIntegralsAndReset) {
+TEST(GimbalMotionTest, TrackingLawIntegralsAndReset)
+{
     GimbalState s;
     Tracking t;
     // Image position (x 5000, y -2500): Dy = 30, Dp = -15 before the rate law.
@@ -88,7 +105,8 @@ TEST(GimbalMotionTest, TrackingLawIntegralsAndReset) {
     t.Step(s, 5000, -2500, 0.5f, true, false);
     EXPECT_NEAR(5, t.YawIntegral(), 1e-4);
 
-    struct Case {
+    struct Case
+    {
         bool integral;
         float fov;
     };

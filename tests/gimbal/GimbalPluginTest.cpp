@@ -6,21 +6,26 @@
 
 using namespace GimbalRecords;
 
-class GimbalPluginTest : public GimbalHostFixture {
+class GimbalPluginTest : public GimbalHostFixture
+{
 protected:
-    void Start(bool target = false, bool integral = false) {
+    void Start(bool target = false, bool integral = false)
+    {
         WriteConfig(target, integral);
         StartHost();
     }
 
-    static std::vector<int> Yaws(const std::vector<StatusWords>& s) {
+    static std::vector<int> Yaws(const std::vector<StatusWords>& s)
+    {
         std::vector<int> out;
-        for (const auto& w : s) out.push_back(w.yawTenths);
+        for (const auto& w : s)
+            out.push_back(w.yawTenths);
         return out;
     }
 };
 
-TEST_F(GimbalPluginTest, F8TakesTheCameraAndStatusFollowsEveryFrame) {
+TEST_F(GimbalPluginTest, F8TakesTheCameraAndStatusFollowsEveryFrame)
+{
     Start();
     ASSERT_EQ(1u, host_->Plugins().size());
     EXPECT_EQ("Vaskel Gimbal Simu", host_->Plugins()[0].name);
@@ -49,7 +54,8 @@ TEST_F(GimbalPluginTest, F8TakesTheCameraAndStatusFollowsEveryFrame) {
     EXPECT_TRUE(TrackerCommands().empty());
 }
 
-TEST_F(GimbalPluginTest, YawFollowsTheRateCommandAndWrapsAt360) {
+TEST_F(GimbalPluginTest, YawFollowsTheRateCommandAndWrapsAt360)
+{
     Start();
     TakeCamera();
     Step(2);
@@ -60,7 +66,8 @@ TEST_F(GimbalPluginTest, YawFollowsTheRateCommandAndWrapsAt360) {
     EXPECT_NEAR(606, two.back().yawTenths, 7);
 
     std::vector<int> yaws = Yaws(two);
-    for (int y : Yaws(Step(550))) yaws.push_back(y);  // 13 s in all: once round
+    for (int y : Yaws(Step(550)))
+        yaws.push_back(y);  // 13 s in all: once round
     ASSERT_EQ(650u, yaws.size());
     int wraps = 0;
     for (size_t i = 1; i < yaws.size(); ++i) {
@@ -78,26 +85,33 @@ TEST_F(GimbalPluginTest, YawFollowsTheRateCommandAndWrapsAt360) {
     EXPECT_NEAR(3906 - 3600, yaws.back(), 7);
 }
 
-TEST_F(GimbalPluginTest, PitchStopsAt45AndMinus100) {
+TEST_F(GimbalPluginTest, PitchStopsAt45AndMinus100)
+{
     Start();
     TakeCamera();
     SendCommand(10000, 0);
     const auto up = Step(150);
     ASSERT_EQ(150u, up.size());
-    for (const auto& w : up) EXPECT_LE(w.pitchTenths, 450);
-    for (size_t i = 100; i < up.size(); ++i) EXPECT_EQ(450, up[i].pitchTenths) << i;
+    for (const auto& w : up)
+        EXPECT_LE(w.pitchTenths, 450);
+    for (size_t i = 100; i < up.size(); ++i)
+        EXPECT_EQ(450, up[i].pitchTenths) << i;
 
     SendCommand(-10000, 0);
     const auto down = Step(300);
     ASSERT_EQ(300u, down.size());
-    for (const auto& w : down) EXPECT_GE(w.pitchTenths, -1000);
-    for (size_t i = 260; i < down.size(); ++i) EXPECT_EQ(-1000, down[i].pitchTenths) << i;
+    for (const auto& w : down)
+        EXPECT_GE(w.pitchTenths, -1000);
+    for (size_t i = 260; i < down.size(); ++i)
+        EXPECT_EQ(-1000, down[i].pitchTenths) << i;
 }
 
-TEST_F(GimbalPluginTest, ZoomSetsTheFieldOfView) {
+TEST_F(GimbalPluginTest, ZoomSetsTheFieldOfView)
+{
     Start();
     TakeCamera();
-    struct Case {
+    struct Case
+    {
         uint8_t zoom;
         int16_t fovTenths;
     };
@@ -107,17 +121,19 @@ TEST_F(GimbalPluginTest, ZoomSetsTheFieldOfView) {
         EXPECT_EQ(c.zoom / 10.0f, host_->Camera().zoom);
         // The host renders the field of view the gimbal reports: a point 10 deg
         // right of the line of sight lands where that field of view puts it.
-        EXPECT_NEAR(c.fovTenths / 10.0, simhost::SimHost::FieldOfView(host_->Camera().zoom), 0.11) << int(c.zoom);
+        EXPECT_NEAR(c.fovTenths / 10.0, simhost::SimHost::FieldOfView(host_->Camera().zoom), 0.11)
+            << int(c.zoom);
         double px, py;
         ASSERT_TRUE(host_->ProjectToPixel(100 * std::tan(10 * M_PI / 180), 0, -100 - 1.5, &px, &py));
         const double halfWidth = 192 / 2.0;
-        EXPECT_NEAR(halfWidth * std::tan(10 * M_PI / 180) / std::tan(c.fovTenths / 20.0 * M_PI / 180), px - halfWidth,
-                    1.0)
+        EXPECT_NEAR(halfWidth * std::tan(10 * M_PI / 180) / std::tan(c.fovTenths / 20.0 * M_PI / 180),
+                    px - halfWidth, 1.0)
             << int(c.zoom);
     }
 }
 
-TEST_F(GimbalPluginTest, TrackerLockSteersTheTargetToTheImageCentre) {
+TEST_F(GimbalPluginTest, TrackerLockSteersTheTargetToTheImageCentre)
+{
     Start();
     host_->PlaceAircraft(0, 30, 0);  // 30 m up, nose north
     TakeCamera();
@@ -164,7 +180,8 @@ TEST_F(GimbalPluginTest, TrackerLockSteersTheTargetToTheImageCentre) {
     EXPECT_NEAR(status.back().yawTenths, lost.yawTenths, 3);
 }
 
-TEST_F(GimbalPluginTest, F8AgainOrAViewChangeKeepsTheGimbalState) {
+TEST_F(GimbalPluginTest, F8AgainOrAViewChangeKeepsTheGimbalState)
+{
     Start();
     TakeCamera();
     SendCommand(0, 10000);
@@ -188,7 +205,8 @@ TEST_F(GimbalPluginTest, F8AgainOrAViewChangeKeepsTheGimbalState) {
     EXPECT_EQ((std::vector<int>{44, 44, 44}), host_->ButtonPresses());
 }
 
-TEST_F(GimbalPluginTest, AfterStopNothingIsSent) {
+TEST_F(GimbalPluginTest, AfterStopNothingIsSent)
+{
     Start();
     TakeCamera();
     SendCommand(0, 10000);
@@ -203,7 +221,8 @@ TEST_F(GimbalPluginTest, AfterStopNothingIsSent) {
     EXPECT_TRUE(UdpPeer(thisPort_).Bound());
 }
 
-TEST_F(GimbalPluginTest, BadDatagramsChangeNothing) {
+TEST_F(GimbalPluginTest, BadDatagramsChangeNothing)
+{
     Start();
     TakeCamera();
     SendCommand(0, 3333);  // 10 deg/s
@@ -212,7 +231,8 @@ TEST_F(GimbalPluginTest, BadDatagramsChangeNothing) {
     std::mt19937 random(14);
     auto noise = [&](size_t n) {
         std::vector<uint8_t> d(n);
-        for (auto& b : d) b = uint8_t(random());
+        for (auto& b : d)
+            b = uint8_t(random());
         d[0] = 0x13;  // not a type word's low byte
         return d;
     };
@@ -230,13 +250,13 @@ TEST_F(GimbalPluginTest, BadDatagramsChangeNothing) {
         {0x81},
         {0x81, 0, 0},
         {0x81, 0, 0, 0},
-        std::vector<uint8_t>(command.begin(), command.end() - 1),       // short command
-        std::vector<uint8_t>(report.begin(), report.end() - 1),         // short report
-        {0x82, 0, 0, 0, 0x10, 0x27, 0, 0, 8, 0x22, 40},                 // wrong type words
+        std::vector<uint8_t>(command.begin(), command.end() - 1),  // short command
+        std::vector<uint8_t>(report.begin(), report.end() - 1),    // short report
+        {0x82, 0, 0, 0, 0x10, 0x27, 0, 0, 8, 0x22, 40},            // wrong type words
         {0, 0, 0, 0x81, 0x10, 0x27, 0, 0, 8, 0x22, 40},
         {0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0x27, 0, 0, 8, 0x22, 40},
         {0x90, 0, 0, 0, 2, 0x84, 0x03, 0, 0},
-        TargetWire::EncodeTargetRecord(m),                              // not in tracker-board mode
+        TargetWire::EncodeTargetRecord(m),  // not in tracker-board mode
     };
     int previous = StepLast(1).yawTenths;
     for (const auto& d : bad) {

@@ -8,31 +8,53 @@ using namespace GimbalRecords;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const uint8_t* p, size_t n) { return std::vector<uint8_t>(p, p + n); }
+std::vector<uint8_t> Bytes(const uint8_t* p, size_t n)
+{
+    return std::vector<uint8_t>(p, p + n);
+}
 
 }  // namespace
 
-struct TrackerCommandCase {
+struct TrackerCommandCase
+{
     float yaw, pitch;
     int16_t a, b, fovTenths;
     uint8_t command;
     std::vector<uint8_t> expected;
 };
 
-TEST(GimbalRecordsTest, TrackerCommandBytes) {
+TEST(GimbalRecordsTest, TrackerCommandBytes)
+{
     const TrackerCommandCase cases[] = {
         // Pitch -90 is C0 00 big-endian; yaw 359.9f keeps 65517.79 until the fraction is dropped.
-        {359.9f, -90.0f, 10000, -10000, 460, kTrackerLockCentre,
+        {359.9f,
+         -90.0f,
+         10000,
+         -10000,
+         460,
+         kTrackerLockCentre,
          {4, 2, 0, 7, 0xFF, 0xED, 0xC0, 0x00, 0xC0, 0x03, 0xE4, 0xFD, 0xCC, 0x01}},
         {90.0f, 45.0f, 0, 0, 240, kTrackerNone, {4, 0, 0, 7, 0x40, 0x00, 0x20, 0x00, 0, 0, 0, 0, 0xF0, 0x00}},
         // -100 deg = -18204.4 -> 0xB8E4; A = -1 and B = -18 scale to 0 (towards zero).
-        {0.0f, -100.0f, -1, -18, 1800, kTrackerRelease, {4, 1, 0, 7, 0, 0, 0xB8, 0xE4, 0, 0, 0, 0, 0x08, 0x07}},
-        {180.0f, 0.0f, 5000, 2000, 460, kTrackerLockAtPosition,
+        {0.0f,
+         -100.0f,
+         -1,
+         -18,
+         1800,
+         kTrackerRelease,
+         {4, 1, 0, 7, 0, 0, 0xB8, 0xE4, 0, 0, 0, 0, 0x08, 0x07}},
+        {180.0f,
+         0.0f,
+         5000,
+         2000,
+         460,
+         kTrackerLockAtPosition,
          {4, 3, 0, 7, 0x80, 0x00, 0, 0, 0xE0, 0x01, 0x6C, 0x00, 0xCC, 0x01}},
     };
     for (const auto& c : cases) {
         TrackerCommand tc;
-        tc.command = c.command, tc.yaw = c.yaw, tc.pitch = c.pitch, tc.a = c.a, tc.b = c.b, tc.fovTenths = c.fovTenths;
+        tc.command = c.command, tc.yaw = c.yaw, tc.pitch = c.pitch, tc.a = c.a, tc.b = c.b,
+        tc.fovTenths = c.fovTenths;
         const auto out = EncodeTrackerCommand(tc);
         EXPECT_EQ(c.expected, Bytes(out.data(), out.size())) << "yaw " << c.yaw << " pitch " << c.pitch;
         TrackerCommandWords w;
@@ -42,12 +64,14 @@ TEST(GimbalRecordsTest, TrackerCommandBytes) {
     }
 }
 
-struct StatusCase {
+struct StatusCase
+{
     Status in;
     int16_t yaw, pitch, rateX, rateY, rateZ;
 };
 
-TEST(GimbalRecordsTest, StatusWordsAndFixedBytes) {
+TEST(GimbalRecordsTest, StatusWordsAndFixedBytes)
+{
     const StatusCase cases[] = {
         {{kTrackingFlag, 359.9f, -90.0f, 0.0f, 0.0f, 0.0f}, 3598, -900, 0, 0, 0},
         {{0, 0.0f, 45.0f, 1.239f, -0.019f, 30.0f}, 0, 450, 123, -1, 3000},
@@ -71,19 +95,22 @@ TEST(GimbalRecordsTest, StatusWordsAndFixedBytes) {
     }
 }
 
-TEST(GimbalRecordsTest, ScaledValuesKeepTheirLow16Bits) {
+TEST(GimbalRecordsTest, ScaledValuesKeepTheirLow16Bits)
+{
     Status s;
     s.rateZ = 400.0f;  // 40000 does not fit an int16: its low 16 bits travel
     const auto out = EncodeStatus(s);
     EXPECT_EQ(uint16_t(40000), le::readU16(&out[kStRateZ]));
 }
 
-struct DecodeCase {
+struct DecodeCase
+{
     std::vector<uint8_t> datagram;
     bool command, report;
 };
 
-TEST(GimbalRecordsTest, DecodersCheckTypeAndLength) {
+TEST(GimbalRecordsTest, DecodersCheckTypeAndLength)
+{
     Command c;
     c.a = -1234, c.b = 567, c.mode = 49, c.enable = 0x22, c.zoom = 25;
     const auto cmd = EncodeCommand(c);
@@ -106,8 +133,10 @@ TEST(GimbalRecordsTest, DecodersCheckTypeAndLength) {
     for (const auto& d : cases) {
         Command outC;
         TrackerReport outR;
-        EXPECT_EQ(d.command, DecodeCommand(d.datagram.data(), int(d.datagram.size()), &outC)) << d.datagram.size();
-        EXPECT_EQ(d.report, DecodeTrackerReport(d.datagram.data(), int(d.datagram.size()), &outR)) << d.datagram.size();
+        EXPECT_EQ(d.command, DecodeCommand(d.datagram.data(), int(d.datagram.size()), &outC))
+            << d.datagram.size();
+        EXPECT_EQ(d.report, DecodeTrackerReport(d.datagram.data(), int(d.datagram.size()), &outR))
+            << d.datagram.size();
         if (d.command) {
             EXPECT_EQ(-1234, outC.a);
             EXPECT_EQ(567, outC.b);
@@ -123,7 +152,9 @@ TEST(GimbalRecordsTest, DecodersCheckTypeAndLength) {
     }
 }
 
-TEST(GimbalRecordsTest, ModeToTrackerCommand) {
+TEST(GimbalRecordsTest, ModeToTrackerCommand)
+{
     const std::pair<uint8_t, uint8_t> cases[] = {{8, 2}, {9, 1}, {49, 3}, {0, 0}, {7, 0}, {255, 0}};
-    for (const auto& c : cases) EXPECT_EQ(c.second, TrackerCommandForMode(c.first)) << int(c.first);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, TrackerCommandForMode(c.first)) << int(c.first);
 }

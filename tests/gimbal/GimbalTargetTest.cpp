@@ -19,32 +19,43 @@ constexpr double kLat0 = 30.0, kLon0 = 120.0;
 constexpr double kMetresPerDegree = 111194.9965430368;
 constexpr double kAltitude = 60.0;  // the aircraft's height above the target's ground
 
-double Latitude(double north) { return kLat0 + north / kMetresPerDegree; }
-double Longitude(double east) { return kLon0 + east / (kMetresPerDegree * std::cos(kLat0 * M_PI / 180)); }
+double Latitude(double north)
+{
+    return kLat0 + north / kMetresPerDegree;
+}
+double Longitude(double east)
+{
+    return kLon0 + east / (kMetresPerDegree * std::cos(kLat0 * M_PI / 180));
+}
 
-struct Box {
+struct Box
+{
     int left = kWidth, top = kHeight, right = -1, bottom = -1, count = 0;
     double CentreX() const { return (left + right) / 2.0; }
     double CentreY() const { return (top + bottom) / 2.0; }
 };
 
 // The gimbal's image-position trace lines: (x, y) of each.
-std::vector<std::pair<double, double>> ImagePositions(const std::string& log) {
+std::vector<std::pair<double, double>> ImagePositions(const std::string& log)
+{
     std::vector<std::pair<double, double>> out;
     std::istringstream lines(log);
     std::string line;
     while (std::getline(lines, line)) {
         double t, x, y;
-        if (std::sscanf(line.c_str(), "%lf ImgPos[0]=%lf  ImgPos[1]=%lf", &t, &x, &y) == 3) out.emplace_back(x, y);
+        if (std::sscanf(line.c_str(), "%lf ImgPos[0]=%lf  ImgPos[1]=%lf", &t, &x, &y) == 3)
+            out.emplace_back(x, y);
     }
     return out;
 }
 
 }  // namespace
 
-class GimbalTargetTest : public GimbalHostFixture {
+class GimbalTargetTest : public GimbalHostFixture
+{
 protected:
-    void StartScene() {
+    void StartScene()
+    {
         std::filesystem::copy(TARGET_DATA_DIR, dir_ / "Data", std::filesystem::copy_options::recursive);
         WriteConfig(true, false);
         targetPort_ = UdpPeer::FreePort();
@@ -57,12 +68,14 @@ protected:
         std::filesystem::create_directories(SCREENSHOT_DIR);
     }
 
-    void ToTarget(const std::vector<uint8_t>& datagram) {
+    void ToTarget(const std::vector<uint8_t>& datagram)
+    {
         ASSERT_TRUE(sender_.SendTo(targetPort_, datagram));
         Settle();
     }
 
-    void PlaceTarget(double north, double east) {
+    void PlaceTarget(double north, double east)
+    {
         TargetWire::PositionMessage m;
         m.latitude = int32_t(Latitude(north) * 1e7);
         m.longitude = int32_t(Longitude(east) * 1e7);
@@ -73,14 +86,16 @@ protected:
     // Frames one at a time with a pause after each, as the simulator's frames
     // leave time between them: the target's records reach the gimbal's receive
     // thread before the next frame uses them, however loaded the machine.
-    void StepPaced(int frames) {
+    void StepPaced(int frames)
+    {
         for (int i = 0; i < frames; ++i) {
             Step(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
 
-    static TargetWire::PathPoint Point(double north, double east, float speed, uint16_t heading) {
+    static TargetWire::PathPoint Point(double north, double east, float speed, uint16_t heading)
+    {
         TargetWire::PathPoint p;
         p.latitude = Latitude(north);
         p.longitude = Longitude(east);
@@ -92,28 +107,35 @@ protected:
     // Where the target's point (one metre up, the drawn model's centre) appears
     // in the picture, from the newest position message; fresh tells whether one
     // came since the last call (the target reports every tenth frame).
-    bool Where(double* px, double* py, bool* fresh = nullptr) {
+    bool Where(double* px, double* py, bool* fresh = nullptr)
+    {
         std::vector<uint8_t> d;
         bool any = false;
-        for (const auto& m : gcs_.Drain(1)) d = m, any = true;
-        if (any) last_ = TargetWire::DecodePosition(d.data());
-        if (fresh) *fresh = any;
+        for (const auto& m : gcs_.Drain(1))
+            d = m, any = true;
+        if (any)
+            last_ = TargetWire::DecodePosition(d.data());
+        if (fresh)
+            *fresh = any;
         const double north = (last_.latitude * 1e-7 - kLat0) * kMetresPerDegree;
-        const double east = (last_.longitude * 1e-7 - kLon0) * kMetresPerDegree * std::cos(kLat0 * M_PI / 180);
+        const double east =
+            (last_.longitude * 1e-7 - kLon0) * kMetresPerDegree * std::cos(kLat0 * M_PI / 180);
         return host_->ProjectToPixel(east, last_.elevation / 1000.0 + 1.0, -north, px, py);
     }
 
     // The picture with and without the target drawn, kept as a PNG; the box
     // where they differ. The target has not been shown yet: the first frame is
     // the empty scene, then frames until the target plug-in draws it.
-    Box Rendered(const std::string& name) {
+    Box Rendered(const std::string& name)
+    {
         Step(1);
         int w = 0, h = 0;
         const std::vector<uint8_t> empty = host_->FramePixels(&w, &h);
         ToTarget(TargetWire::EncodeShow(1));
         Box b;
         for (int tries = 0; tries < 50 && b.count <= 20; ++tries) {
-            if (tries > 0) Settle();
+            if (tries > 0)
+                Settle();
             Step(1);
             b = Differs(empty, host_->FramePixels(&w, &h), w, h);
         }
@@ -121,13 +143,15 @@ protected:
         return b;
     }
 
-    static Box Differs(const std::vector<uint8_t>& empty, const std::vector<uint8_t>& shown, int w, int h) {
+    static Box Differs(const std::vector<uint8_t>& empty, const std::vector<uint8_t>& shown, int w, int h)
+    {
         Box b;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const size_t i = 4 * (size_t(y) * size_t(w) + size_t(x));
                 int d = 0;
-                for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(shown[i + c]) - int(empty[i + c])));
+                for (int c = 0; c < 3; ++c)
+                    d = std::max(d, std::abs(int(shown[i + c]) - int(empty[i + c])));
                 if (d > 40) {  // the model, not a grid line a sub-pixel motion moved
                     b.left = std::min(b.left, x), b.right = std::max(b.right, x);
                     b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
@@ -142,7 +166,8 @@ protected:
     TargetWire::PositionMessage last_;
 };
 
-TEST_F(GimbalTargetTest, TrackingKeepsTheTargetAtTheImageCentre) {
+TEST_F(GimbalTargetTest, TrackingKeepsTheTargetAtTheImageCentre)
+{
     StartScene();
     PlaceTarget(150, -40);
     // Across the nose, 150 m ahead, at 4 m/s, to and fro.
@@ -159,7 +184,8 @@ TEST_F(GimbalTargetTest, TrackingKeepsTheTargetAtTheImageCentre) {
         double px, py;
         bool fresh = false;
         ASSERT_TRUE(Where(&px, &py, &fresh));
-        if (!fresh) continue;  // judged where the target's position is known for this frame
+        if (!fresh)
+            continue;  // judged where the target's position is known for this frame
         ++judged;
         worst = std::max({worst, std::abs(px - kWidth / 2.0), std::abs(py - kHeight / 2.0)});
     }
@@ -173,19 +199,22 @@ TEST_F(GimbalTargetTest, TrackingKeepsTheTargetAtTheImageCentre) {
     // ...and so does the gimbal's own image position (+-10000 at the edges).
     ASSERT_GE(positions.size(), 190u);
     double imageWorst = 0;
-    for (const auto& p : positions) imageWorst = std::max({imageWorst, std::abs(p.first), std::abs(p.second)});
+    for (const auto& p : positions)
+        imageWorst = std::max({imageWorst, std::abs(p.first), std::abs(p.second)});
     EXPECT_LT(imageWorst, 400);
 
     // Standing still, the drawn target sits at the centre of the picture.
     PlaceTarget(150, 10);
-    for (int i = 0; i < 4; ++i) Step(50);
+    for (int i = 0; i < 4; ++i)
+        Step(50);
     const Box centred = Rendered("tracking_centred");
     ASSERT_GT(centred.count, 20);
     EXPECT_NEAR(kWidth / 2.0, centred.CentreX(), 5);
     EXPECT_NEAR(kHeight / 2.0, centred.CentreY(), 5);
 }
 
-TEST_F(GimbalTargetTest, ManualLookAsideLeavesTheTargetOffCentre) {
+TEST_F(GimbalTargetTest, ManualLookAsideLeavesTheTargetOffCentre)
+{
     StartScene();
     PlaceTarget(150, 0);
     TakeCamera();

@@ -11,19 +11,23 @@ namespace {
 constexpr double kLat0 = 30.0, kLon0 = 120.0;
 
 // A world position this many metres north, east and up of the reference point.
-WirePosition At(double north, double east, double up) {
+WirePosition At(double north, double east, double up)
+{
     return ToWire(kLat0 + north / kMetresPerDegree,
                   kLon0 + east / (kMetresPerDegree * std::cos(kLat0 * GimbalMath::kDegToRad)), up);
 }
 
 }  // namespace
 
-TEST(ImagePositionTest, FromTrackerReport) {
-    struct Case {
+TEST(ImagePositionTest, FromTrackerReport)
+{
+    struct Case
+    {
         int16_t x, y;
         float ix, iy;
     };
-    const Case cases[] = {{960, 0, 10000, 0}, {-480, 540, -5000, 10000}, {1920, -1080, 20000, -20000}, {0, 0, 0, 0}};
+    const Case cases[] = {
+        {960, 0, 10000, 0}, {-480, 540, -5000, 10000}, {1920, -1080, 20000, -20000}, {0, 0, 0, 0}};
     for (const auto& c : cases) {
         GimbalRecords::TrackerReport r;
         r.state = 2, r.x = c.x, r.y = c.y;
@@ -33,7 +37,8 @@ TEST(ImagePositionTest, FromTrackerReport) {
     }
 }
 
-TEST(ImagePositionTest, OffsetInMetres) {
+TEST(ImagePositionTest, OffsetInMetres)
+{
     const GimbalMath::Vec3 d = Offset(At(0, 0, 100), At(250, -40, 20));
     EXPECT_NEAR(250, d.x, 0.02);
     EXPECT_NEAR(-40, d.y, 0.02);
@@ -43,14 +48,16 @@ TEST(ImagePositionTest, OffsetInMetres) {
     EXPECT_NEAR(358 * kMetresPerDegree, far.y, 1);
 }
 
-struct TargetCase {
+struct TargetCase
+{
     const char* what;
     double north, east, up;
     GimbalMath::Attitude camera;
     float x, y;
 };
 
-TEST(ImagePositionTest, FromTargetSeenByTheCamera) {
+TEST(ImagePositionTest, FromTargetSeenByTheCamera)
+{
     const double h10 = 0.1 / std::tan(23 * GimbalMath::kDegToRad) * 10000;  // 10 m aside at 100 m
     const double v10 = 0.1 / std::tan(13 * GimbalMath::kDegToRad) * 10000;
     const TargetCase cases[] = {

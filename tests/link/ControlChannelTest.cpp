@@ -19,7 +19,7 @@ TEST(ControlChannel, CommandBytes)
 
     struct Case
     {
-        const char *name;
+        const char* name;
         std::function<void()> send;
         QByteArray bytes;
     };
@@ -33,7 +33,7 @@ TEST(ControlChannel, CommandBytes)
         {"motor 3 on", [&] { channel.sendMotor(true, 3); }, QByteArray("\x14\x02\x03\x00", 4)},
         {"hide target", [&] { channel.sendShowTarget(0); }, QByteArray("\x11\x00", 2)},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.send();
         EXPECT_EQ(plugin.receive(1000).toHex(), c.bytes.toHex());
@@ -86,28 +86,28 @@ TEST(ControlChannel, OpenAgainChangesTheDestination)
     ASSERT_TRUE(first.isValid() && second.isValid());
     ControlXplaneHelper channel;
     ASSERT_TRUE(channel.open("127.0.0.1", first.portText()));
-    UdpHandlerControlXplane *sender = channel.channelSender();
+    UdpHandlerControlXplane* sender = channel.channelSender();
 
     struct Step
     {
-        const char *name;
+        const char* name;
         QString ip;
         QString port;
         bool opens;
-        UdpPeer *receiver;
+        UdpPeer* receiver;
     };
     const Step steps[] = {
         {"first destination", "127.0.0.1", first.portText(), true, &first},
         {"moved to the second", "127.0.0.1", second.portText(), true, &second},
         {"malformed text keeps the second", "127.0.0.256", first.portText(), false, &second},
     };
-    for (const Step &step : steps) {
+    for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         EXPECT_EQ(channel.open(step.ip, step.port), step.opens);
         EXPECT_EQ(channel.channelSender(), sender);
         channel.sendEngine(false);
         EXPECT_EQ(step.receiver->receive(1000).toHex(), QByteArray("110101"));
-        UdpPeer *other = step.receiver == &first ? &second : &first;
+        UdpPeer* other = step.receiver == &first ? &second : &first;
         EXPECT_TRUE(other->receive(50).isEmpty());
     }
 }
@@ -124,4 +124,4 @@ TEST(ControlChannel, MalformedAddressIsRejected)
     EXPECT_FALSE(channel.open("127.0.0.1", "0"));
 }
 
-} // namespace
+}  // namespace

@@ -7,13 +7,13 @@ namespace {
 std::mutex logMutex;
 QStringList logLines;
 
-void captureHandler(QtMsgType, const QMessageLogContext &, const QString &message)
+void captureHandler(QtMsgType, const QMessageLogContext&, const QString& message)
 {
     std::lock_guard<std::mutex> lock(logMutex);
     logLines.append(message);
 }
 
-} // namespace
+}  // namespace
 
 LogCapture::LogCapture()
 {
@@ -27,10 +27,10 @@ LogCapture::~LogCapture()
     qInstallMessageHandler(previous);
 }
 
-bool LogCapture::contains(const QString &text) const
+bool LogCapture::contains(const QString& text) const
 {
     std::lock_guard<std::mutex> lock(logMutex);
-    for (const QString &l : logLines)
+    for (const QString& l : logLines)
         if (l.contains(text))
             return true;
     return false;

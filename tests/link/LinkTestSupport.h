@@ -15,7 +15,7 @@
 #include <vector>
 
 // Runs the event loop until pred holds or timeoutMs passed; returns pred().
-inline bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 3000)
+inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 3000)
 {
     QElapsedTimer t;
     t.start();
@@ -35,14 +35,14 @@ inline void spin(int ms)
 }
 
 // A frame of the link protocol built from items given as (id, data).
-inline QByteArray makeFrame(const std::vector<std::pair<uchar, QByteArray>> &items)
+inline QByteArray makeFrame(const std::vector<std::pair<uchar, QByteArray>>& items)
 {
     QByteArray f;
     f.append(char(FrameWire::kSync1)).append(char(FrameWire::kSync2)).append(char(0));
-    for (const auto &item : items)
+    for (const auto& item : items)
         f.append(char(item.first)).append(char(item.second.size())).append(item.second);
     f[FrameWire::kLengthOffset] = char(f.size() - FrameWire::kHeaderSize + FrameWire::kCrcSize);
-    const uint16_t crc = crc16(reinterpret_cast<const uchar *>(f.constData()), static_cast<uchar>(f.size()));
+    const uint16_t crc = crc16(reinterpret_cast<const uchar*>(f.constData()), static_cast<uchar>(f.size()));
     f.append(char(crc & 0xFF)).append(char(crc >> 8));
     return f;
 }
@@ -50,7 +50,7 @@ inline QByteArray makeFrame(const std::vector<std::pair<uchar, QByteArray>> &ite
 // A frame with its CRC set again after editing.
 inline QByteArray withCrc(QByteArray f)
 {
-    const uint16_t crc = crc16(reinterpret_cast<const uchar *>(f.constData()), uchar(f.size() - 2));
+    const uint16_t crc = crc16(reinterpret_cast<const uchar*>(f.constData()), uchar(f.size() - 2));
     f[f.size() - 2] = char(crc & 0xFF);
     f[f.size() - 1] = char(crc >> 8);
     return f;
@@ -68,13 +68,13 @@ inline QByteArray makeFrameOfSize(uchar id, int dataSize, uchar seq = 0)
 // Records the open results the connector reports.
 struct OpenRecorder : OpenListener
 {
-    std::vector<std::pair<ConnectHelper *, bool>> ports;
-    std::vector<std::pair<ConnectHelper *, bool>> udps;
-    std::vector<ConnectHelper *> lost;
+    std::vector<std::pair<ConnectHelper*, bool>> ports;
+    std::vector<std::pair<ConnectHelper*, bool>> udps;
+    std::vector<ConnectHelper*> lost;
 
-    void portOpened(ConnectHelper *c, bool ok) override { ports.emplace_back(c, ok); }
-    void udpOpened(ConnectHelper *c, bool ok) override { udps.emplace_back(c, ok); }
-    void serialLost(ConnectHelper *c) override { lost.push_back(c); }
+    void portOpened(ConnectHelper* c, bool ok) override { ports.emplace_back(c, ok); }
+    void udpOpened(ConnectHelper* c, bool ok) override { udps.emplace_back(c, ok); }
+    void serialLost(ConnectHelper* c) override { lost.push_back(c); }
 };
 
 // Collects debug output while alive (to check the console's diagnostics).
@@ -83,7 +83,7 @@ class LogCapture
 public:
     LogCapture();
     ~LogCapture();
-    bool contains(const QString &text) const;
+    bool contains(const QString& text) const;
     QStringList lines() const;
 
 private:

@@ -41,11 +41,11 @@ TEST_F(SerialHandler, WritesOneQueuedBlockPerTick)
 {
     const QByteArray blocks[3] = {QByteArray(40, 'a'), QByteArray(40, 'b'), QByteArray(40, 'c')};
     const auto pushed = std::chrono::steady_clock::now();
-    for (const QByteArray &b : blocks)
+    for (const QByteArray& b : blocks)
         toSerial->push(b.constData(), b.size());
     const auto chunks = pty.readChunks(120, 2000);
     QByteArray all;
-    for (const auto &c : chunks)
+    for (const auto& c : chunks)
         all += c.bytes;
     ASSERT_EQ(all, blocks[0] + blocks[1] + blocks[2]);
     // One block per 5 ms tick: the last block cannot be out sooner than two
@@ -64,14 +64,16 @@ TEST_F(SerialHandler, EmptyBlocksWriteNothingAndFramesLandOnFromSerial)
     ASSERT_TRUE(pty.write(a + b));
     Block block;
     int frames = 0;
-    ASSERT_TRUE(waitUntil([&] {
-        frames += handler->takeFrameCount();
-        return frames == 2;
-    }, 1000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            frames += handler->takeFrameCount();
+            return frames == 2;
+        },
+        1000));
     ASSERT_EQ(fromSerial->pop(&block), 0);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(block.data), block.length), a);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(block.data), block.length), a);
     ASSERT_EQ(fromSerial->pop(&block), 0);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(block.data), block.length), b);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(block.data), block.length), b);
     EXPECT_EQ(fromSerial->pop(&block), -1);
 }
 
@@ -83,10 +85,12 @@ TEST_F(SerialHandler, LongBurstIsReadCompletely)
         burst += makeFrameOfSize(0xC0, 160, i);
     ASSERT_TRUE(pty.write(burst));
     int frames = 0;
-    ASSERT_TRUE(waitUntil([&] {
-        frames += handler->takeFrameCount();
-        return frames == 6;
-    }, 2000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            frames += handler->takeFrameCount();
+            return frames == 6;
+        },
+        2000));
 }
 
 // Timers registered for the handler and its children, counted on its thread
@@ -96,25 +100,25 @@ TEST_F(SerialHandler, LongBurstIsReadCompletely)
 class TimerProbe : public QObject
 {
 public:
-    std::atomic<PortHandler *> handler{nullptr};
-    std::atomic<std::promise<int> *> answer{nullptr};
+    std::atomic<PortHandler*> handler{nullptr};
+    std::atomic<std::promise<int>*> answer{nullptr};
 
 protected:
-    void customEvent(QEvent *) override
+    void customEvent(QEvent*) override
     {
-        PortHandler *h = handler;
-        QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance();
+        PortHandler* h = handler;
+        QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
         int n = d->registeredTimers(h).size();
-        for (QObject *child : h->findChildren<QObject *>())
+        for (QObject* child : h->findChildren<QObject*>())
             n += d->registeredTimers(child).size();
         answer.load()->set_value(n);
     }
 };
 
-int armedTimers(PortHandler *handler)
+int armedTimers(PortHandler* handler)
 {
     std::promise<int> count;
-    auto *probe = new TimerProbe;
+    auto* probe = new TimerProbe;
     probe->handler = handler;
     probe->answer = &count;
     probe->moveToThread(handler->thread());
@@ -128,7 +132,7 @@ TEST_F(SerialHandler, IdleLinkArmsNoTimer)
 {
     EXPECT_EQ(armedTimers(handler.get()), 0);
     const QByteArray blocks[2] = {QByteArray(20, 'x'), QByteArray(20, 'y')};
-    for (const QByteArray &b : blocks)
+    for (const QByteArray& b : blocks)
         toSerial->push(b.constData(), b.size());
     ASSERT_EQ(pty.read(40, 2000), blocks[0] + blocks[1]);
     // Both written, nothing waits: the single-shot write timer is not armed again.
@@ -143,7 +147,7 @@ TEST(SerialHandlerFrames, GimbalLineGuardAndItemWalk)
     overrunPlain[4] = char(9);
     struct Case
     {
-        const char *name;
+        const char* name;
         QByteArray frame;
         bool forwarded;
         bool foreign;
@@ -151,28 +155,30 @@ TEST(SerialHandlerFrames, GimbalLineGuardAndItemWalk)
     const Case cases[] = {
         {"fcs item", makeFrameOfSize(0xC0, 40), true, false},
         {"no items", makeFrame({}), true, false},
-        {"0x22 then 0x40", makeFrame({{0x22, QByteArray(3, '\x01')}, {0x40, QByteArray(2, '\x02')}}), false, true},
+        {"0x22 then 0x40", makeFrame({{0x22, QByteArray(3, '\x01')}, {0x40, QByteArray(2, '\x02')}}), false,
+         true},
         {"0x01", makeFrameOfSize(0x01, 4), false, true},
-        {"0x60 first", makeFrame({{0x60, QByteArray(2, '\x01')}, {0xC0, QByteArray(8, '\x02')}}), false, true},
+        {"0x60 first", makeFrame({{0x60, QByteArray(2, '\x01')}, {0xC0, QByteArray(8, '\x02')}}), false,
+         true},
         {"overrunning 0x40", withCrc(overrunGimbal), false, true},
         {"overrunning plain item", withCrc(overrunPlain), false, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PortHandler handler;  // a new connection for every frame
         auto fromSerial = std::make_shared<FrameQueue>();
         handler.setQueues(nullptr, fromSerial);
         QByteArray bytes = c.frame;
-        handler.onFrame(true, reinterpret_cast<uchar *>(bytes.data()), bytes.size());
+        handler.onFrame(true, reinterpret_cast<uchar*>(bytes.data()), bytes.size());
         EXPECT_EQ(handler.foreignItemsSeen(), c.foreign);
         EXPECT_EQ(handler.takeFrameCount(), c.forwarded ? 1 : 0);
         Block block;
         EXPECT_EQ(fromSerial->pop(&block), c.forwarded ? 0 : -1);
         // Once gimbal-line items were seen, a plain frame is dropped too.
         QByteArray fcs = makeFrameOfSize(0xC0, 40);
-        handler.onFrame(true, reinterpret_cast<uchar *>(fcs.data()), fcs.size());
+        handler.onFrame(true, reinterpret_cast<uchar*>(fcs.data()), fcs.size());
         EXPECT_EQ(handler.takeFrameCount(), c.foreign ? 0 : 1);
     }
 }
 
-} // namespace
+}  // namespace

@@ -37,9 +37,9 @@ void PtyPair::hangUp()
     master = slave = -1;
 }
 
-bool PtyPair::write(const QByteArray &bytes)
+bool PtyPair::write(const QByteArray& bytes)
 {
-    const char *p = bytes.constData();
+    const char* p = bytes.constData();
     int left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(master, p, static_cast<size_t>(left));
@@ -82,7 +82,7 @@ std::vector<PtyPair::Chunk> PtyPair::readChunks(int want, int timeoutMs)
 QByteArray PtyPair::read(int want, int timeoutMs)
 {
     QByteArray all;
-    for (const Chunk &c : readChunks(want, timeoutMs))
+    for (const Chunk& c : readChunks(want, timeoutMs))
         all += c.bytes;
     return all;
 }

@@ -15,15 +15,15 @@ class PtyPair
 public:
     PtyPair();
     ~PtyPair();
-    PtyPair(const PtyPair &) = delete;
-    PtyPair &operator=(const PtyPair &) = delete;
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
 
     bool isValid() const { return master >= 0; }
     QString slavePath() const { return path; }
     int masterFd() const { return master; }
 
     // Writes all bytes to the master (the device speaking).
-    bool write(const QByteArray &bytes);
+    bool write(const QByteArray& bytes);
 
     struct Chunk
     {

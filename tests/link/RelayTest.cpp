@@ -133,7 +133,7 @@ TEST_F(Relay, BurstOfDatagramsDeliversTheFirstAndTheNewest)
     std::vector<QByteArray> sent;
     for (uchar i = 1; i <= 4; ++i)
         sent.push_back(makeFrameOfSize(0x63, 30, i));
-    for (const QByteArray &d : sent)
+    for (const QByteArray& d : sent)
         peer.sendTo(consolePort, d);
     const int size = sent[0].size();
     QByteArray got = pty.read(size * 4, 300);
@@ -218,13 +218,11 @@ TEST_F(Relay, MalformedEndpointTextsAreRejected)
         const char *ip, *local, *remote, *diagnostic;
     };
     const Case cases[] = {
-        {"127.0.0.256", "0", "5000", "IP is error!!!!"},
-        {"127.0.0", "0", "5000", "IP is error!!!!"},
-        {"127..0.1", "0", "5000", "IP is error!!!!"},
-        {"127.0.0.1", "ten", "5000", "Port is error!!!!"},
+        {"127.0.0.256", "0", "5000", "IP is error!!!!"},  {"127.0.0", "0", "5000", "IP is error!!!!"},
+        {"127..0.1", "0", "5000", "IP is error!!!!"},     {"127.0.0.1", "ten", "5000", "Port is error!!!!"},
         {"127.0.0.1", "0", "70000", "Port is error!!!!"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1 %2 %3").arg(c.ip, c.local, c.remote).toStdString());
         LogCapture log;
         recorder.udps.clear();
@@ -243,13 +241,13 @@ TEST_F(Relay, UdpSideReopensAfterDisconnectAndAfterCloseOnly)
     link->openUdp("127.0.0.1", localText, peer.portText());
     ASSERT_TRUE(waitUntil([&] { return recorder.udps.size() == 1; }));
     ASSERT_TRUE(recorder.udps[0].second);
-    UdpHandler *first = link->datagramHandler();
+    UdpHandler* first = link->datagramHandler();
 
     link->disconnectUdp();
     link->openUdp("127.0.0.1", localText, peer.portText());
     ASSERT_TRUE(waitUntil([&] { return recorder.udps.size() == 2; }));
     EXPECT_TRUE(recorder.udps[1].second);
-    UdpHandler *second = link->datagramHandler();
+    UdpHandler* second = link->datagramHandler();
     EXPECT_NE(second, nullptr);
     EXPECT_EQ(second->boundPort(), local);
     (void)first;
@@ -270,7 +268,7 @@ TEST_F(Relay, UnpluggedDeviceClosesTheSerialSideAndReopens)
 {
     openBoth();
     LogCapture log;
-    QThread *oldThread = link->serialHandler()->workerThread();
+    QThread* oldThread = link->serialHandler()->workerThread();
     QPointer<QThread> watch(oldThread);
     pty.hangUp();
     ASSERT_TRUE(waitUntil([&] { return recorder.lost.size() == 1; }));
@@ -323,7 +321,7 @@ TEST_F(Relay, GimbalAndTrackerOpensUseTheRegisteredHandlers)
     link->openGimbalSerial(pty.slavePath(), 115200);
     ASSERT_TRUE(waitUntil([&] { return recorder.ports.size() == 1; }));
     EXPECT_TRUE(recorder.ports[0].second);
-    EXPECT_NE(dynamic_cast<CountingPortHandler *>(link->serialHandler()), nullptr);
+    EXPECT_NE(dynamic_cast<CountingPortHandler*>(link->serialHandler()), nullptr);
     EXPECT_EQ(link->baudRate(), 115200);
     EXPECT_EQ(link->portName(), pty.slavePath());
     link->disconnectSerial();
@@ -332,7 +330,7 @@ TEST_F(Relay, GimbalAndTrackerOpensUseTheRegisteredHandlers)
     // Unregistered kinds get the plain handler.
     link->openTrackerSerial(pty.slavePath(), 115200);
     ASSERT_TRUE(waitUntil([&] { return recorder.ports.size() == 2; }));
-    EXPECT_EQ(dynamic_cast<CountingPortHandler *>(link->serialHandler()), nullptr);
+    EXPECT_EQ(dynamic_cast<CountingPortHandler*>(link->serialHandler()), nullptr);
     EXPECT_EQ(CountingPortHandler::created.load(), 1);
 }
 
@@ -360,4 +358,4 @@ TEST_F(Relay, RepeatedOpenAndCloseUnderTraffic)
     link.reset();
 }
 
-} // namespace
+}  // namespace

@@ -16,7 +16,7 @@ struct Event
 
 struct Case
 {
-    const char *name;
+    const char* name;
     std::vector<Event> events;
     std::vector<std::pair<int, int64_t>> passed;  // seq and when it passed
 };
@@ -24,33 +24,49 @@ struct Case
 TEST(SpacingGate, HoldsEarlyDatagramsAndPassesTheNewestWhenDue)
 {
     const Case cases[] = {
-        {"9.9 ms after: held, passes at 10 ms", {{0, 1}, {9900, 2}, {9999, 0}, {10000, 0}}, {{1, 0}, {2, 10000}}},
+        {"9.9 ms after: held, passes at 10 ms",
+         {{0, 1}, {9900, 2}, {9999, 0}, {10000, 0}},
+         {{1, 0}, {2, 10000}}},
         {"10 ms after: passes at once", {{0, 1}, {10000, 2}, {10000, 0}}, {{1, 0}, {2, 10000}}},
-        {"two inside 10 ms: the newer passes", {{0, 1}, {3000, 2}, {6000, 3}, {10000, 0}, {20000, 0}},
+        {"two inside 10 ms: the newer passes",
+         {{0, 1}, {3000, 2}, {6000, 3}, {10000, 0}, {20000, 0}},
          {{1, 0}, {3, 10000}}},
         {"one due supersedes the held", {{0, 1}, {9000, 2}, {10500, 3}, {11000, 0}}, {{1, 0}, {3, 10500}}},
-        {"a little late release keeps its slot", {{0, 1}, {9900, 2}, {10400, 0}, {19000, 3}, {19999, 0}, {20000, 0}},
+        {"a little late release keeps its slot",
+         {{0, 1}, {9900, 2}, {10400, 0}, {19000, 3}, {19999, 0}, {20000, 0}},
          {{1, 0}, {2, 10400}, {3, 20000}}},
-        {"a long-delayed release is followed no sooner than 9 ms", {{0, 1}, {9900, 2}, {15000, 0}, {19000, 3}, {23999, 0},
-         {24000, 0}}, {{1, 0}, {2, 15000}, {3, 24000}}},
+        {"a long-delayed release is followed no sooner than 9 ms",
+         {{0, 1}, {9900, 2}, {15000, 0}, {19000, 3}, {23999, 0}, {24000, 0}},
+         {{1, 0}, {2, 15000}, {3, 24000}}},
         {"100 Hz a little early each time loses nothing",
          {{0, 1}, {9950, 2}, {10000, 0}, {19990, 3}, {20000, 0}, {30000, 4}},
          {{1, 0}, {2, 10000}, {3, 20000}, {4, 30000}}},
         {"nothing held: a release passes nothing", {{5, 1}, {20000, 0}}, {{1, 5}}},
-        {"a little late arrival keeps its slot: the next on time is not held", {{0, 1}, {10800, 2}, {20000, 3}},
+        {"a little late arrival keeps its slot: the next on time is not held",
+         {{0, 1}, {10800, 2}, {20000, 3}},
          {{1, 0}, {2, 10800}, {3, 20000}}},
-        {"a long-late arrival is followed no sooner than 9 ms", {{0, 1}, {15000, 2}, {20000, 3}, {23999, 0}, {24000, 0}},
+        {"a long-late arrival is followed no sooner than 9 ms",
+         {{0, 1}, {15000, 2}, {20000, 3}, {23999, 0}, {24000, 0}},
          {{1, 0}, {2, 15000}, {3, 24000}}},
         {"after a 5 ms hiccup a 10 ms stream catches up by 1 ms a frame",
-         {{0, 1}, {15000, 2}, {20000, 3}, {24000, 0}, {30000, 4}, {33000, 0}, {40000, 5}, {42000, 0}, {50000, 6},
-          {51000, 0}, {60000, 7}},
+         {{0, 1},
+          {15000, 2},
+          {20000, 3},
+          {24000, 0},
+          {30000, 4},
+          {33000, 0},
+          {40000, 5},
+          {42000, 0},
+          {50000, 6},
+          {51000, 0},
+          {60000, 7}},
          {{1, 0}, {2, 15000}, {3, 24000}, {4, 33000}, {5, 42000}, {6, 51000}, {7, 60000}}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SpacingGate gate(10000);
         std::vector<std::pair<int, int64_t>> passed;
-        for (const Event &e : c.events) {
+        for (const Event& e : c.events) {
             if (e.seq > 0) {
                 const unsigned char data[2] = {static_cast<unsigned char>(e.seq), 0xEE};
                 if (gate.offer(e.at, data, 2))
@@ -102,4 +118,4 @@ TEST(SpacingGate, FasterStreamKeepsTheRateAndTheSpacing)
         EXPECT_GE(passes[i] - passes[i - 1], 9000) << i;
 }
 
-} // namespace
+}  // namespace

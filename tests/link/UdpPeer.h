@@ -10,19 +10,19 @@
 class UdpPeer
 {
 public:
-    explicit UdpPeer(uint16_t port = 0, const char *address = "127.0.0.1");
+    explicit UdpPeer(uint16_t port = 0, const char* address = "127.0.0.1");
     ~UdpPeer();
-    UdpPeer(const UdpPeer &) = delete;
-    UdpPeer &operator=(const UdpPeer &) = delete;
+    UdpPeer(const UdpPeer&) = delete;
+    UdpPeer& operator=(const UdpPeer&) = delete;
 
     bool isValid() const { return fd >= 0; }
     uint16_t port() const { return boundPort; }
     QString portText() const { return QString::number(boundPort); }
 
-    bool sendTo(uint16_t port, const QByteArray &bytes);
+    bool sendTo(uint16_t port, const QByteArray& bytes);
 
     // One datagram, or a null array when none came in time.
-    QByteArray receive(int timeoutMs, uint16_t *fromPort = nullptr);
+    QByteArray receive(int timeoutMs, uint16_t* fromPort = nullptr);
 
     void drain();
 

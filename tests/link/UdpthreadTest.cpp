@@ -87,4 +87,4 @@ TEST(SenderRemote, MalformedRemoteIsRefused)
     EXPECT_TRUE(log.contains("IP is error!!!!"));
 }
 
-} // namespace
+}  // namespace

@@ -9,7 +9,8 @@
 
 namespace {
 
-struct GimbalLike {
+struct GimbalLike
+{
     uint16_t thisPort = 0;
     char trackerIp[80] = {};
     uint16_t trackerPort = 0;
@@ -19,7 +20,8 @@ struct GimbalLike {
     uint8_t isIntegra = 0;
 };
 
-class ConfigReaderTest : public ::testing::Test {
+class ConfigReaderTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -145,7 +147,8 @@ TEST_F(ConfigReaderTest, EmptyTextValueIsNotReadAndKeepsPrevious)
 
 TEST_F(ConfigReaderTest, BlanksBeforeATextValueAreSkipped)
 {
-    const struct {
+    const struct
+    {
         const char* line;
         bool read;
         const char* text;
@@ -183,4 +186,4 @@ TEST_F(ConfigReaderTest, NonNumericValueEndsReading)
     EXPECT_STREQ(c.trackerIp, "");
 }
 
-} // namespace
+}  // namespace

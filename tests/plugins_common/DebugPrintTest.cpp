@@ -8,9 +8,13 @@
 namespace {
 
 std::string g_lines;
-void Collect(const char* line) { g_lines += line; }
+void Collect(const char* line)
+{
+    g_lines += line;
+}
 
-class DebugPrintTest : public ::testing::Test {
+class DebugPrintTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -29,7 +33,8 @@ TEST_F(DebugPrintTest, LongResultIsCutTo511CharactersAndOneLineBreak)
 
 TEST_F(DebugPrintTest, TrailingWhiteSpaceBecomesExactlyOneLineBreak)
 {
-    const struct {
+    const struct
+    {
         const char* format;
         const char* expected;
     } cases[] = {
@@ -58,4 +63,4 @@ TEST_F(DebugPrintTest, SilentTraceWritesNothing)
     EXPECT_TRUE(g_lines.empty());
 }
 
-} // namespace
+}  // namespace

@@ -16,7 +16,8 @@ std::string Dotted(const sockaddr_in& a)
 
 TEST(MakeAddressTest, HostTextsGiveTheExpectedDestination)
 {
-    const struct {
+    const struct
+    {
         const char* host;
         uint16_t port;
         const char* expected;
@@ -37,4 +38,4 @@ TEST(MakeAddressTest, HostTextsGiveTheExpectedDestination)
     }
 }
 
-} // namespace
+}  // namespace

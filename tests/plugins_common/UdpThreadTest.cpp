@@ -43,8 +43,7 @@ std::vector<std::string> Received()
     return g_received;
 }
 
-template <typename Pred>
-bool WaitFor(Pred pred, std::chrono::milliseconds limit = 2000ms)
+template <typename Pred> bool WaitFor(Pred pred, std::chrono::milliseconds limit = 2000ms)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
@@ -56,7 +55,8 @@ bool WaitFor(Pred pred, std::chrono::milliseconds limit = 2000ms)
 }
 
 // A loopback peer whose Receive() gives the next datagram as text, or "<none>" after a second.
-class Peer : public UdpPeer {
+class Peer : public UdpPeer
+{
 public:
     std::string Receive() const
     {
@@ -65,7 +65,8 @@ public:
     }
 };
 
-class UdpThreadTest : public ::testing::Test {
+class UdpThreadTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -171,7 +172,8 @@ TEST_F(UdpThreadTest, PortInUsePrintsBindErrorOnceAndStillSends)
     EXPECT_EQ(listener.Receive(), "out");
     EXPECT_EQ(g_handlerCalls.load(), 0);
     size_t count = 0;
-    for (size_t p = out.find("\n Error:bind UDP"); p != std::string::npos; p = out.find("\n Error:bind UDP", p + 1))
+    for (size_t p = out.find("\n Error:bind UDP"); p != std::string::npos;
+         p = out.find("\n Error:bind UDP", p + 1))
         ++count;
     EXPECT_EQ(count, 1u) << out;
     // The port and the system's reason, on a line of its own.
@@ -349,4 +351,4 @@ TEST_F(UdpThreadTest, RestartsAfterStop)
     endpoint.Stop();
 }
 
-} // namespace
+}  // namespace

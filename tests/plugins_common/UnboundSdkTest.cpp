@@ -35,8 +35,11 @@ TEST(UnboundSdkTest, EveryWrapperYieldsZeroWithoutTheSdk)
     EXPECT_EQ(lat + lon + elev, 0.0);
     SdkWorldToLocal(30, 120, 5, &lat, &lon, &elev);
     EXPECT_EQ(lat + lon + elev, 0.0);
-    EXPECT_EQ(SdkRegisterHotKey(XPLM_VK_F8, xplm_DownFlag, "x", [](void*) {}, nullptr), nullptr);
-    EXPECT_EQ(SdkRegisterDrawCallback([](XPLMDrawingPhase, int, void*) { return 1; }, xplm_Phase_Objects, 0, nullptr),
+    EXPECT_EQ(SdkRegisterHotKey(
+                  XPLM_VK_F8, xplm_DownFlag, "x", [](void*) {}, nullptr),
+              nullptr);
+    EXPECT_EQ(SdkRegisterDrawCallback([](XPLMDrawingPhase, int, void*) { return 1; }, xplm_Phase_Objects, 0,
+                                      nullptr),
               0);
     EXPECT_EQ(SdkCreateWindow(0, 10, 10, 0, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
     int a = 5, b = 5;
@@ -70,7 +73,8 @@ TEST(UnboundSdkTest, EveryWrapperYieldsZeroWithoutTheSdk)
 TEST(UnboundSdkTest, NameTableUnscramblesToThePublishedNames)
 {
     char name[SdkNames::kMaxName];
-    const struct {
+    const struct
+    {
         SdkRole role;
         const char* name;
     } kCases[] = {
@@ -101,4 +105,4 @@ TEST(UnboundSdkTest, NameTableUnscramblesToThePublishedNames)
     EXPECT_STREQ(name, "XPLM_64.dll");
 }
 
-} // namespace
+}  // namespace

@@ -12,13 +12,13 @@ struct Delivery
 {
     bool valid;
     Bytes frame;
-    const uchar *where;
+    const uchar* where;
 };
 
 class Recorder : public Parselistener
 {
 public:
-    void onFrame(bool valid, uchar *frame, int frameLen) override
+    void onFrame(bool valid, uchar* frame, int frameLen) override
     {
         got.push_back({valid, Bytes(frame, frame + frameLen), frame});
     }
@@ -31,7 +31,7 @@ const Bytes kEmpty = {0xAB, 0x0E, 0x02, 0x85, 0x81};
 Bytes concat(std::initializer_list<Bytes> parts)
 {
     Bytes out;
-    for (const Bytes &p : parts)
+    for (const Bytes& p : parts)
         out.insert(out.end(), p.begin(), p.end());
     return out;
 }
@@ -39,8 +39,8 @@ Bytes concat(std::initializer_list<Bytes> parts)
 struct ParserFixture : ::testing::Test
 {
     ParserFixture() { parser.setListener(&rec); }
-    void feed(const Bytes &b) { parser.feed(b.data(), static_cast<unsigned>(b.size())); }
-    void feedBytewise(const Bytes &b)
+    void feed(const Bytes& b) { parser.feed(b.data(), static_cast<unsigned>(b.size())); }
+    void feedBytewise(const Bytes& b)
     {
         for (uchar c : b)
             parser.feed(&c, 1);
@@ -51,17 +51,16 @@ struct ParserFixture : ::testing::Test
 
 struct WorkedFrame
 {
-    const char *name;
+    const char* name;
     Bytes bytes;
 };
 
 class WorkedFrames : public ParserFixture, public ::testing::WithParamInterface<WorkedFrame>
-{
-};
+{};
 
 TEST_P(WorkedFrames, DeliveredWholeAndValidInAnyChunking)
 {
-    const Bytes &frame = GetParam().bytes;
+    const Bytes& frame = GetParam().bytes;
     for (size_t chunk = 1; chunk <= frame.size(); ++chunk) {
         SCOPED_TRACE(chunk);
         rec.got.clear();
@@ -78,8 +77,8 @@ TEST_P(WorkedFrames, DeliveredWholeAndValidInAnyChunking)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, WorkedFrames,
-    ::testing::Values(WorkedFrame{"OneItem", kOneItem}, WorkedFrame{"NoItems", kEmpty}),
-    [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Values(WorkedFrame{"OneItem", kOneItem}, WorkedFrame{"NoItems", kEmpty}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ParserFixture, TwoFramesInOneFeedAreDeliveredInOrder)
 {
@@ -93,17 +92,16 @@ TEST_F(ParserFixture, TwoFramesInOneFeedAreDeliveredInOrder)
 // How a frame behind garbage reaches the parser, and what must come out.
 struct GarbageCase
 {
-    const char *name;
+    const char* name;
     std::vector<Bytes> feeds;
 };
 
 class GarbageBeforeFrame : public ParserFixture, public ::testing::WithParamInterface<GarbageCase>
-{
-};
+{};
 
 TEST_P(GarbageBeforeFrame, FrameIsDelivered)
 {
-    for (const Bytes &f : GetParam().feeds)
+    for (const Bytes& f : GetParam().feeds)
         feed(f);
     ASSERT_EQ(rec.got.size(), 1u);
     EXPECT_TRUE(rec.got[0].valid);
@@ -112,18 +110,18 @@ TEST_P(GarbageBeforeFrame, FrameIsDelivered)
 
 const Bytes kOneItemTail(kOneItem.begin() + 2, kOneItem.end());
 
-INSTANTIATE_TEST_SUITE_P(Inputs, GarbageBeforeFrame,
-    ::testing::Values(
-        GarbageCase{"OneCall", {concat({{0x00}, kOneItem})}},
-        // A garbage byte and the first sync byte held as a pair: the second
-        // byte must survive as a possible sync-word start.
-        GarbageCase{"SingleBytes", {{0x00}, {0xAB}, {0x0E}, kOneItemTail}},
-        GarbageCase{"PairInOneCall", {Bytes{0x00, 0xAB}, concat({{0x0E}, kOneItemTail})}},
-        GarbageCase{"SyncByteTwice", {{0xAB}, {0xAB}, {0x0E}, kOneItemTail}},
-        GarbageCase{"NoiseThenFrameBytewise",
-            {{0x11}, {0x22}, {0x0E}, {0x33}, {0xAB}, {0x0E}, kOneItemTail}},
-        GarbageCase{"LongGarbage", {Bytes(40, 0x5A), kOneItem}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, GarbageBeforeFrame,
+    ::testing::Values(GarbageCase{"OneCall", {concat({{0x00}, kOneItem})}},
+                      // A garbage byte and the first sync byte held as a pair: the second
+                      // byte must survive as a possible sync-word start.
+                      GarbageCase{"SingleBytes", {{0x00}, {0xAB}, {0x0E}, kOneItemTail}},
+                      GarbageCase{"PairInOneCall", {Bytes{0x00, 0xAB}, concat({{0x0E}, kOneItemTail})}},
+                      GarbageCase{"SyncByteTwice", {{0xAB}, {0xAB}, {0x0E}, kOneItemTail}},
+                      GarbageCase{"NoiseThenFrameBytewise",
+                                  {{0x11}, {0x22}, {0x0E}, {0x33}, {0xAB}, {0x0E}, kOneItemTail}},
+                      GarbageCase{"LongGarbage", {Bytes(40, 0x5A), kOneItem}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ParserFixture, GarbageAndFrameFedBytewiseIsDelivered)
 {
@@ -160,19 +158,18 @@ TEST_F(ParserFixture, LengthAbove252DropsSyncWordSilently)
 // overflows the buffer and the frames in it are lost.
 struct RejectedBurst
 {
-    const char *name;
+    const char* name;
     Bytes rejected;  // one rejected frame or header
     int count;
-    int reported;    // how many of them reach the listener as invalid
+    int reported;  // how many of them reach the listener as invalid
 };
 
 class RejectedFrames : public ParserFixture, public ::testing::WithParamInterface<RejectedBurst>
-{
-};
+{};
 
 TEST_P(RejectedFrames, CostNoFrameBehindThem)
 {
-    const RejectedBurst &c = GetParam();
+    const RejectedBurst& c = GetParam();
     Bytes stream;
     for (int i = 0; i < c.count; ++i)
         stream = concat({stream, c.rejected});
@@ -194,11 +191,12 @@ Bytes longFrameWithWrongCrc()
     return f;
 }
 
-INSTANTIATE_TEST_SUITE_P(Bursts, RejectedFrames,
+INSTANTIATE_TEST_SUITE_P(
+    Bursts, RejectedFrames,
     ::testing::Values(RejectedBurst{"OneLongBadCrc", longFrameWithWrongCrc(), 1, 1},
-        RejectedBurst{"ShortBadCrcs", {0xAB, 0x0E, 0x05, 0x11, 0x01, 0x01, 0x00, 0x00}, 60, 60},
-        RejectedBurst{"LengthsAbove252", {0xAB, 0x0E, 0xFD, 0x00}, 120, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+                      RejectedBurst{"ShortBadCrcs", {0xAB, 0x0E, 0x05, 0x11, 0x01, 0x01, 0x00, 0x00}, 60, 60},
+                      RejectedBurst{"LengthsAbove252", {0xAB, 0x0E, 0xFD, 0x00}, 120, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ParserFixture, NoiseLeavesExactlyOneByteHeld)
 {
@@ -267,7 +265,7 @@ TEST(Parser, SubclassMayReplaceTheIntegrityTest)
 {
     struct AcceptAll : QNProtocolBase
     {
-        bool checkFrame(const uchar *, uchar) const override { return true; }
+        bool checkFrame(const uchar*, uchar) const override { return true; }
     };
     AcceptAll parser;
     Recorder rec;
@@ -278,4 +276,4 @@ TEST(Parser, SubclassMayReplaceTheIntegrityTest)
     EXPECT_TRUE(rec.got[0].valid);
 }
 
-} // namespace
+}  // namespace

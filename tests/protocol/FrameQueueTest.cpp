@@ -10,7 +10,7 @@ namespace {
 
 QStringList g_lines;
 
-void capture(QtMsgType, const QMessageLogContext &, const QString &msg)
+void capture(QtMsgType, const QMessageLogContext&, const QString& msg)
 {
     g_lines << msg;
 }
@@ -103,4 +103,4 @@ TEST_F(FrameQueueTest, BlockLengthLimits)
     EXPECT_EQ(queue.pop(&out), -1);
 }
 
-} // namespace
+}  // namespace

@@ -38,8 +38,8 @@ TEST(FrameQueueThreads, ProducerAndConsumerSeeWholeBlocksInOrder)
         while (queue.pop(&out) == 0) {
             int seq;
             std::memcpy(&seq, out.data, 4);
-            whole = whole && out.length == 5 + seq % 250 && seq > last
-                && out.data[out.length - 1] == (seq & 0xFF);
+            whole = whole && out.length == 5 + seq % 250 && seq > last &&
+                    out.data[out.length - 1] == (seq & 0xFF);
             last = seq;
             ++received;
         }
@@ -53,4 +53,4 @@ TEST(FrameQueueThreads, ProducerAndConsumerSeeWholeBlocksInOrder)
     EXPECT_GT(received, 0);
 }
 
-} // namespace
+}  // namespace

@@ -15,7 +15,7 @@ struct GeneratedStream
     std::vector<std::vector<uchar>> frames;
 };
 
-inline std::vector<uchar> randomFrame(std::mt19937 &rng)
+inline std::vector<uchar> randomFrame(std::mt19937& rng)
 {
     using namespace FrameWire;
     const int size = std::uniform_int_distribution<int>(kMinFrameSize, kMaxFrameSize)(rng);
@@ -43,8 +43,8 @@ inline std::vector<uchar> randomFrame(std::mt19937 &rng)
 
 // garbageMaySync false keeps 0xAB out of the garbage, so no false sync word
 // can form and every frame must come out exactly.
-inline GeneratedStream generateFrameStream(std::mt19937 &rng, size_t frameCount, int maxGarbage,
-    bool garbageMaySync)
+inline GeneratedStream generateFrameStream(std::mt19937& rng, size_t frameCount, int maxGarbage,
+                                           bool garbageMaySync)
 {
     GeneratedStream s;
     std::uniform_int_distribution<int> garbageLen(0, maxGarbage);

@@ -13,7 +13,7 @@ using namespace FrameWire;
 class CheckingListener : public Parselistener
 {
 public:
-    void onFrame(bool valid, uchar *frame, int frameLen) override
+    void onFrame(bool valid, uchar* frame, int frameLen) override
     {
         if (!error.empty())
             return;
@@ -29,14 +29,14 @@ public:
             error = "length byte and frame length disagree";
             return;
         }
-        const bool crcOk = frameLen >= kCrcSize
-            && crc16(frame, static_cast<uchar>(frameLen - kCrcSize)) == le::readU16(frame + frameLen - kCrcSize);
+        const bool crcOk = frameLen >= kCrcSize && crc16(frame, static_cast<uchar>(frameLen - kCrcSize)) ==
+                                                       le::readU16(frame + frameLen - kCrcSize);
         if (crcOk != valid) {
             error = valid ? "valid frame with a wrong CRC" : "frame with a correct CRC reported invalid";
             return;
         }
-        if (valid && !truncated
-            && std::search(fed->begin(), fed->end(), frame, frame + frameLen) == fed->end()) {
+        if (valid && !truncated &&
+            std::search(fed->begin(), fed->end(), frame, frame + frameLen) == fed->end()) {
             error = "valid frame not found in the input";
             return;
         }
@@ -45,7 +45,7 @@ public:
     }
 
     // On an exact-size heap copy, so a sanitizer sees any read past the frame.
-    void walkItems(const uchar *frame, int frameLen)
+    void walkItems(const uchar* frame, int frameLen)
     {
         std::unique_ptr<uchar[]> copy(new uchar[frameLen]);
         std::copy(frame, frame + frameLen, copy.get());
@@ -56,7 +56,7 @@ public:
         }
         for (int i = 0; i < count; ++i) {
             uchar len = 0;
-            const uchar *item = getItem(copy.get(), static_cast<uchar>(i), &len);
+            const uchar* item = getItem(copy.get(), static_cast<uchar>(i), &len);
             if (item && (item < copy.get() + kItemsOffset || item >= copy.get() + frameLen)) {
                 error = "item pointer outside the frame";
                 return;
@@ -64,14 +64,14 @@ public:
         }
     }
 
-    const std::vector<uchar> *fed = nullptr;
+    const std::vector<uchar>* fed = nullptr;
     bool truncated = false;
     std::string error;
 };
 
-} // namespace
+}  // namespace
 
-std::string checkParserOnInput(const uint8_t *data, size_t size)
+std::string checkParserOnInput(const uint8_t* data, size_t size)
 {
     QNProtocolBase parser;
     CheckingListener listener;

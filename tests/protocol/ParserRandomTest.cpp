@@ -10,18 +10,30 @@ namespace {
 
 // Bytes weighted towards the sync bytes and small lengths, so sync words,
 // short frames and bad CRCs occur often.
-std::vector<uint8_t> biasedNoise(std::mt19937 &rng, size_t size)
+std::vector<uint8_t> biasedNoise(std::mt19937& rng, size_t size)
 {
     std::vector<uint8_t> out(size);
     std::uniform_int_distribution<int> pick(0, 15);
     std::uniform_int_distribution<int> byte(0, 255);
-    for (uint8_t &b : out) {
+    for (uint8_t& b : out) {
         switch (pick(rng)) {
-        case 0: case 1: case 2: b = 0xAB; break;
-        case 3: case 4: b = 0x0E; break;
-        case 5: b = static_cast<uint8_t>(byte(rng) % 8); break;
-        case 6: b = 252 + static_cast<uint8_t>(byte(rng) % 4); break;
-        default: b = static_cast<uint8_t>(byte(rng));
+        case 0:
+        case 1:
+        case 2:
+            b = 0xAB;
+            break;
+        case 3:
+        case 4:
+            b = 0x0E;
+            break;
+        case 5:
+            b = static_cast<uint8_t>(byte(rng) % 8);
+            break;
+        case 6:
+            b = 252 + static_cast<uint8_t>(byte(rng) % 4);
+            break;
+        default:
+            b = static_cast<uint8_t>(byte(rng));
         }
     }
     return out;
@@ -46,13 +58,14 @@ TEST(ParserRandom, StreamsWithCorruptedFramesDeliverOnlyWholeCheckedFrames)
         GeneratedStream s = generateFrameStream(rng, 12, 20, true);
         // Flip a few bytes anywhere: broken CRCs, lengths and sync words.
         for (int flips = byte(rng) % 6; flips > 0; --flips)
-            s.bytes[static_cast<size_t>(byte(rng) * 997) % s.bytes.size()] ^= static_cast<uint8_t>(1 + byte(rng) % 255);
+            s.bytes[static_cast<size_t>(byte(rng) * 997) % s.bytes.size()] ^=
+                static_cast<uint8_t>(1 + byte(rng) % 255);
         // Interleave chunk-size control bytes as the check expects them.
         std::vector<uint8_t> input;
         for (size_t at = 0; at < s.bytes.size();) {
             const uint8_t c = static_cast<uint8_t>(byte(rng));
-            const size_t chunk = std::min<size_t>((c & 0x80) ? (c & 0x7F) * 4u + 1u : (c & 0x0F) + 1u,
-                s.bytes.size() - at);
+            const size_t chunk =
+                std::min<size_t>((c & 0x80) ? (c & 0x7F) * 4u + 1u : (c & 0x0F) + 1u, s.bytes.size() - at);
             input.push_back(c);
             input.insert(input.end(), s.bytes.begin() + at, s.bytes.begin() + at + chunk);
             at += chunk;
@@ -64,7 +77,7 @@ TEST(ParserRandom, StreamsWithCorruptedFramesDeliverOnlyWholeCheckedFrames)
 class Collector : public Parselistener
 {
 public:
-    void onFrame(bool valid, uchar *frame, int frameLen) override
+    void onFrame(bool valid, uchar* frame, int frameLen) override
     {
         if (!valid)
             ++invalid;
@@ -109,10 +122,10 @@ TEST(ParserRandom, FalseSyncWordsInGarbageCostNoFrameAt256ByteReads)
         parser.feed(s.bytes.data() + at, static_cast<unsigned>(std::min<size_t>(256, s.bytes.size() - at)));
     std::vector<std::vector<uchar>> valid;
     QNProtocolBase check;
-    for (const auto &f : out.frames)
+    for (const auto& f : out.frames)
         if (check.checkFrame(f.data(), static_cast<uchar>(f.size())))
             valid.push_back(f);
     EXPECT_EQ(valid, s.frames);
 }
 
-} // namespace
+}  // namespace

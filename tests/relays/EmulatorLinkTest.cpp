@@ -47,7 +47,7 @@ protected:
     }
 
     // Receives datagrams until one satisfies pred (true) or the time is up.
-    bool receiveUntil(const std::function<bool(const QByteArray &)> &pred, int timeoutMs = 3000)
+    bool receiveUntil(const std::function<bool(const QByteArray&)>& pred, int timeoutMs = 3000)
     {
         QElapsedTimer t;
         t.start();
@@ -79,7 +79,7 @@ TEST_F(EmulatorLink, GimbalLineCommandsReachThePlugInAndFeedbackComesBack)
     options.navigation = {31.5, -122.25, 150.0, GpsTime{2019, 3, 4, 5, 41, 15}.pack()};
     options.pitchRate = 1000;
     options.yawRate = -2000;
-    for (const char *text : {"0.1 zoom up", "0.1 mode 3 100 200", "0.2 rates 0 500"}) {
+    for (const char* text : {"0.1 zoom up", "0.1 mode 3 100 200", "0.2 rates 0 500"}) {
         GimbalLineEmulator::Step step;
         std::string error;
         ASSERT_TRUE(GimbalLineEmulator::parseStep(text, step, error)) << error;
@@ -89,16 +89,17 @@ TEST_F(EmulatorLink, GimbalLineCommandsReachThePlugInAndFeedbackComesBack)
     std::string error;
     ASSERT_TRUE(emulator.start(line, options, error)) << error;
 
-    auto record = [](const QByteArray &d, int16_t a, int16_t b, uchar mode, uchar zoom) {
-        const uchar *p = reinterpret_cast<const uchar *>(d.constData());
-        return d.size() == kCommandSize && le::readI16(p + kCommandA) == a && le::readI16(p + kCommandB) == b &&
-               p[kCommandMode] == mode && p[kCommandZoom] == zoom;
+    auto record = [](const QByteArray& d, int16_t a, int16_t b, uchar mode, uchar zoom) {
+        const uchar* p = reinterpret_cast<const uchar*>(d.constData());
+        return d.size() == kCommandSize && le::readI16(p + kCommandA) == a &&
+               le::readI16(p + kCommandB) == b && p[kCommandMode] == mode && p[kCommandZoom] == zoom;
     };
-    EXPECT_TRUE(receiveUntil([&](const QByteArray &d) { return record(d, 1000, -2000, kModeNone, 10); }));
-    EXPECT_TRUE(receiveUntil([&](const QByteArray &d) { return record(d, 100, 200, kModeLockAtPosition, 17); }));
-    EXPECT_TRUE(receiveUntil([&](const QByteArray &d) { return record(d, 0, 500, kModeNone, 17); }));
+    EXPECT_TRUE(receiveUntil([&](const QByteArray& d) { return record(d, 1000, -2000, kModeNone, 10); }));
+    EXPECT_TRUE(
+        receiveUntil([&](const QByteArray& d) { return record(d, 100, 200, kModeLockAtPosition, 17); }));
+    EXPECT_TRUE(receiveUntil([&](const QByteArray& d) { return record(d, 0, 500, kModeNone, 17); }));
 
-    VkShellInstance &shell = VkShellInstance::instance();
+    VkShellInstance& shell = VkShellInstance::instance();
     EXPECT_NEAR(shell.latitude, 31.5, 1e-7);
     EXPECT_NEAR(shell.longitude, -122.25, 1e-7);
     EXPECT_NEAR(shell.altitude, 150.0, 1e-3);
@@ -109,7 +110,7 @@ TEST_F(EmulatorLink, GimbalLineCommandsReachThePlugInAndFeedbackComesBack)
     le::writeI16(g + kStYaw, 2700);
     le::writeI16(g + kStPitch, -450);
     le::writeI16(g + kStRateZ, 1234);
-    ASSERT_TRUE(peer.sendTo(consolePort, QByteArray(reinterpret_cast<const char *>(g), kStatusSize)));
+    ASSERT_TRUE(peer.sendTo(consolePort, QByteArray(reinterpret_cast<const char*>(g), kStatusSize)));
     GimbalLineEmulator::Feedback f;
     ASSERT_TRUE(waitUntil([&] { return emulator.latest(f); }));
     emulator.stop();
@@ -127,7 +128,7 @@ TEST_F(EmulatorLink, TrackerBoardLocksWhereItIsToldAndChecksWhatItReceives)
     using namespace TrackerBoardWire;
     using namespace GimbalRecords;
     open(LinkKind::Tracker);
-    VkShellInstance &shell = VkShellInstance::instance();
+    VkShellInstance& shell = VkShellInstance::instance();
     shell.storeNavigation(GpsTime{2019, 3, 4, 5, 41, 15}.pack(), 315000000, -1222500000, 150000);
     shell.storeGimbalAngles(-450, 2700);
 
@@ -139,24 +140,25 @@ TEST_F(EmulatorLink, TrackerBoardLocksWhereItIsToldAndChecksWhatItReceives)
     std::string error;
     ASSERT_TRUE(emulator.start(line, options, error)) << error;
 
-    auto report = [](const QByteArray &d, uchar state, int16_t x, int16_t y) {
-        const char *p = d.constData();
-        return d.size() == kTrackerReportSize && uchar(p[kReportState]) == state && le::readI16(p + kReportX) == x &&
-               le::readI16(p + kReportY) == y;
+    auto report = [](const QByteArray& d, uchar state, int16_t x, int16_t y) {
+        const char* p = d.constData();
+        return d.size() == kTrackerReportSize && uchar(p[kReportState]) == state &&
+               le::readI16(p + kReportX) == x && le::readI16(p + kReportY) == y;
     };
-    EXPECT_TRUE(receiveUntil([&](const QByteArray &d) { return report(d, kTrackerTracking, 100, 50); }));
+    EXPECT_TRUE(receiveUntil([&](const QByteArray& d) { return report(d, kTrackerTracking, 100, 50); }));
 
     auto command = [&](uchar cmd, uint16_t x, uint16_t y) {
         uchar t[kTrackerCommandSize] = {kTrackerCommandByte0, cmd, 0, 7};
         le::writeU16(t + kTcX, x);
         le::writeU16(t + kTcY, y);
-        ASSERT_TRUE(peer.sendTo(consolePort, QByteArray(reinterpret_cast<const char *>(t), kTrackerCommandSize)));
+        ASSERT_TRUE(
+            peer.sendTo(consolePort, QByteArray(reinterpret_cast<const char*>(t), kTrackerCommandSize)));
     };
     // Lock at (30, 40): the board is sent release then lock at (30, -40).
     command(kTrackerLockAtPosition, 30, 40);
-    EXPECT_TRUE(receiveUntil([&](const QByteArray &d) { return report(d, kTrackerTracking, 30, 40); }));
+    EXPECT_TRUE(receiveUntil([&](const QByteArray& d) { return report(d, kTrackerTracking, 30, 40); }));
     command(kTrackerRelease, 0, 0);
-    EXPECT_TRUE(receiveUntil([&](const QByteArray &d) { return report(d, kTrackerNoLock, 0, 0); }));
+    EXPECT_TRUE(receiveUntil([&](const QByteArray& d) { return report(d, kTrackerNoLock, 0, 0); }));
 
     TrackerBoardEmulator::BoardStatus s;
     ASSERT_TRUE(waitUntil([&] { return emulator.latestStatus(s); }, 3000));
@@ -184,21 +186,18 @@ TEST(TrackerBoardFrames, ConstantBytesAreChecked)
     using namespace GimbalRecords;
     struct Case
     {
-        const char *name;
+        const char* name;
         uchar kind;
         int poke;  // byte set to 1 (-1: none)
         bool good;
     };
     const Case cases[] = {
-        {"release", kKindRelease, -1, true},
-        {"release with a stray byte", kKindRelease, 20, false},
-        {"default lock", 0, -1, true},
-        {"default lock with a stray byte", 0, 9, false},
-        {"status", kKindStatus, -1, true},
-        {"status with a stray byte in the gap", kKindStatus, 24, false},
+        {"release", kKindRelease, -1, true}, {"release with a stray byte", kKindRelease, 20, false},
+        {"default lock", 0, -1, true},       {"default lock with a stray byte", 0, 9, false},
+        {"status", kKindStatus, -1, true},   {"status with a stray byte in the gap", kKindStatus, 24, false},
         {"unknown kind", 0x55, -1, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         uchar f[kBoardFrameSize] = {kBoardHeader1, kBoardHeader2, kBoardHeader3};
         f[kBfKind] = c.kind;
@@ -218,21 +217,29 @@ TEST(EmulatorSteps, TextsAreParsedOrRefusedWithAReason)
 {
     struct Case
     {
-        const char *text;
+        const char* text;
         bool gimbal;  // else tracker
         bool ok;
     };
     const Case cases[] = {
-        {"0.5 rates 100 -200", true, true},    {"2 zoom up", true, true},
-        {"2 zoom sideways", true, false},      {"1 mode 3 10 20", true, true},
-        {"1 mode 18", true, true},             {"1 mode 300", true, false},
-        {"1 position 31.5 -122.2 150", true, true}, {"1 position 91 0 0", true, false},
-        {"1 rates 40000 0", true, false},      {"rates 1 2", true, false},
-        {"-1 zoom up", true, false},           {"1 rates 1 2 3", true, false},
-        {"1 lock 100 -50", false, true},       {"3 idle", false, true},
-        {"3 lock 1", false, false},            {"3 follow", false, false},
+        {"0.5 rates 100 -200", true, true},
+        {"2 zoom up", true, true},
+        {"2 zoom sideways", true, false},
+        {"1 mode 3 10 20", true, true},
+        {"1 mode 18", true, true},
+        {"1 mode 300", true, false},
+        {"1 position 31.5 -122.2 150", true, true},
+        {"1 position 91 0 0", true, false},
+        {"1 rates 40000 0", true, false},
+        {"rates 1 2", true, false},
+        {"-1 zoom up", true, false},
+        {"1 rates 1 2 3", true, false},
+        {"1 lock 100 -50", false, true},
+        {"3 idle", false, true},
+        {"3 lock 1", false, false},
+        {"3 follow", false, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::string error;
         bool ok;
@@ -253,20 +260,23 @@ TEST(EmulatorPrograms, HelpAndRefusedInput)
 {
     struct Case
     {
-        const char *program;
+        const char* program;
         QStringList args;
         int exitCode;
-        const char *output;
+        const char* output;
     };
     const Case cases[] = {
         {TOLVO_GIMBAL_LINE_EMULATOR, {"--help"}, 0, "--pty-link"},
-        {TOLVO_GIMBAL_LINE_EMULATOR, {"--pty-link", "x", "--step", "1 zoom left"}, 2, "zoom needs up or down"},
+        {TOLVO_GIMBAL_LINE_EMULATOR,
+         {"--pty-link", "x", "--step", "1 zoom left"},
+         2,
+         "zoom needs up or down"},
         {TOLVO_GIMBAL_LINE_EMULATOR, {"--rate"}, 2, "--rate needs a value"},
         {TOLVO_TRACKER_BOARD_EMULATOR, {"--help"}, 0, "--lock X Y"},
         {TOLVO_TRACKER_BOARD_EMULATOR, {"--pty-link", "x", "--lock", "1", "two"}, 2, "not a number"},
         {TOLVO_TRACKER_BOARD_EMULATOR, {"--port", "/nonexistent/tty", "--duration", "1"}, 1, "cannot open"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
@@ -277,4 +287,4 @@ TEST(EmulatorPrograms, HelpAndRefusedInput)
     }
 }
 
-} // namespace
+}  // namespace

@@ -15,15 +15,15 @@ using namespace GimbalRecords;
 
 namespace {
 
-QByteArray bytesOf(const uchar *p, int n)
+QByteArray bytesOf(const uchar* p, int n)
 {
-    return QByteArray(reinterpret_cast<const char *>(p), n);
+    return QByteArray(reinterpret_cast<const char*>(p), n);
 }
 
 QByteArray commandItem(int16_t pitchRate, int16_t yawRate, int16_t zoom, int length = kCmdMinLength)
 {
     QByteArray d(length, '\0');
-    uchar *p = reinterpret_cast<uchar *>(d.data());
+    uchar* p = reinterpret_cast<uchar*>(d.data());
     le::writeI16(p + kCmdValue1, pitchRate);
     le::writeI16(p + kCmdValue2, yawRate);
     if (length >= kCmdMinLength)
@@ -34,7 +34,7 @@ QByteArray commandItem(int16_t pitchRate, int16_t yawRate, int16_t zoom, int len
 QByteArray modeItem(uchar sub, int16_t a = 0, int16_t b = 0, int length = kModeValuesMinLength)
 {
     QByteArray d(length, '\0');
-    uchar *p = reinterpret_cast<uchar *>(d.data());
+    uchar* p = reinterpret_cast<uchar*>(d.data());
     p[kModeSubCommand] = sub;
     if (length >= kModeValuesMinLength) {
         le::writeI16(p + kModeValue1, a);
@@ -43,7 +43,8 @@ QByteArray modeItem(uchar sub, int16_t a = 0, int16_t b = 0, int length = kModeV
     return d;
 }
 
-QByteArray navigationItem(uint32_t time, int32_t latE7, int32_t lonE7, int32_t altMm, int length = kNavMinLength)
+QByteArray navigationItem(uint32_t time, int32_t latE7, int32_t lonE7, int32_t altMm,
+                          int length = kNavMinLength)
 {
     uchar p[128];
     std::memset(p, 0x11, sizeof p);
@@ -54,7 +55,10 @@ QByteArray navigationItem(uint32_t time, int32_t latE7, int32_t lonE7, int32_t a
     return bytesOf(p, length);
 }
 
-QByteArray cmdFrame(int16_t a, int16_t b, int16_t zoom) { return makeFrame({{kCommandItem, commandItem(a, b, zoom)}}); }
+QByteArray cmdFrame(int16_t a, int16_t b, int16_t zoom)
+{
+    return makeFrame({{kCommandItem, commandItem(a, b, zoom)}});
+}
 
 struct Record
 {
@@ -64,7 +68,7 @@ struct Record
     uchar zoom;
 };
 
-QByteArray recordBytes(const Record &r)
+QByteArray recordBytes(const Record& r)
 {
     uchar p[kCommandSize] = {};
     le::writeU32(p, kTypeCommand);
@@ -78,20 +82,20 @@ QByteArray recordBytes(const Record &r)
 
 struct Step
 {
-    QByteArray bytes;              // written to the gimbal line at once
-    std::vector<Record> records;   // what reaches the plug-in
+    QByteArray bytes;             // written to the gimbal line at once
+    std::vector<Record> records;  // what reaches the plug-in
 };
 
 struct Scenario
 {
-    const char *name;
+    const char* name;
     std::vector<Step> steps;
 };
 
-std::vector<Step> zoomSteps(const std::vector<std::pair<int16_t, uchar>> &requestsAndLevels)
+std::vector<Step> zoomSteps(const std::vector<std::pair<int16_t, uchar>>& requestsAndLevels)
 {
     std::vector<Step> steps;
-    for (const auto &r : requestsAndLevels)
+    for (const auto& r : requestsAndLevels)
         steps.push_back({cmdFrame(1, 2, r.first), {{1, 2, kModeNone, r.second}}});
     return steps;
 }
@@ -108,63 +112,81 @@ std::vector<std::pair<int16_t, uchar>> upTo255()
     return seq;
 }
 
-const std::vector<Scenario> &scenarios()
+const std::vector<Scenario>& scenarios()
 {
     static const std::vector<Scenario> all{
-        {"mode item before any command item sends zeros and zoom 0", {
-            {makeFrame({{kModeItem, modeItem(5)}}), {{0, 0, kModeNone, 0}}},
-        }},
-        {"zoom: first command lifts to 10, five ups, a down clamps at 10", zoomSteps({
-            {0, 10}, {1, 17}, {2, 24}, {3, 31}, {100, 38}, {1, 45},
-            {-1, 38}, {-1, 31}, {-1, 24}, {-1, 17}, {-5, 10}, {-1, 10}, {0, 10}})},
+        {"mode item before any command item sends zeros and zoom 0",
+         {
+             {makeFrame({{kModeItem, modeItem(5)}}), {{0, 0, kModeNone, 0}}},
+         }},
+        {"zoom: first command lifts to 10, five ups, a down clamps at 10", zoomSteps({{0, 10},
+                                                                                      {1, 17},
+                                                                                      {2, 24},
+                                                                                      {3, 31},
+                                                                                      {100, 38},
+                                                                                      {1, 45},
+                                                                                      {-1, 38},
+                                                                                      {-1, 31},
+                                                                                      {-1, 24},
+                                                                                      {-1, 17},
+                                                                                      {-5, 10},
+                                                                                      {-1, 10},
+                                                                                      {0, 10}})},
         {"zoom: the top stop at 255", zoomSteps(upTo255())},
-        {"mode items: lock at a position, at the centre, release, other", {
-            {cmdFrame(300, -400, 1), {{300, -400, kModeNone, 10}}},
-            {makeFrame({{kModeItem, modeItem(kSubLockAt, 120, -250)}}), {{120, -250, kModeLockAtPosition, 10}}},
-            {makeFrame({{kModeItem, modeItem(kSubLockAt, 0, 0)}}), {{0, 0, kModeLockCentre, 10}}},
-            {makeFrame({{kModeItem, modeItem(kSubRelease, 7, 8)}}), {{7, 8, kModeRelease, 10}}},
-            // Other sub-commands repeat the last command item's values.
-            {makeFrame({{kModeItem, modeItem(1, 55, 66, 1)}}), {{300, -400, kModeNone, 10}}},
-        }},
-        {"items too short for their fields are ignored", {
-            {makeFrame({{kCommandItem, commandItem(9, 9, 1, 7)}}), {}},
-            {makeFrame({{kModeItem, modeItem(kSubLockAt, 1, 1, 6)}}), {}},
-            {makeFrame({{kModeItem, QByteArray()}}), {}},
-            {makeFrame({{kCommandItem, commandItem(4, 5, 0)}}), {{4, 5, kModeNone, 10}}},
-        }},
-        {"navigation and command in one frame give one record; other ids are skipped", {
-            {makeFrame({{0x22, QByteArray(3, '\x40')}, {kNavigationItem, navigationItem(1, 2, 3, 4)},
-                        {kCommandItem, commandItem(-10000, 10000, -1)}}),
-             {{-10000, 10000, kModeNone, 10}}},
-        }},
-        {"several command items in one frame give a record each", {
-            {makeFrame({{kCommandItem, commandItem(1, 1, 1)}, {kCommandItem, commandItem(2, 2, 1)}}),
-             {{1, 1, kModeNone, 10}, {2, 2, kModeNone, 17}}},
-        }},
-        {"a frame that fails its CRC is not used", {
-            {[] {
-                 QByteArray f = cmdFrame(1, 1, 1);
-                 f[f.size() - 1] = char(f[f.size() - 1] ^ 0x5A);
-                 return f;
-             }(), {}},
-            {cmdFrame(3, 3, 0), {{3, 3, kModeNone, 10}}},
-        }},
+        {"mode items: lock at a position, at the centre, release, other",
+         {
+             {cmdFrame(300, -400, 1), {{300, -400, kModeNone, 10}}},
+             {makeFrame({{kModeItem, modeItem(kSubLockAt, 120, -250)}}),
+              {{120, -250, kModeLockAtPosition, 10}}},
+             {makeFrame({{kModeItem, modeItem(kSubLockAt, 0, 0)}}), {{0, 0, kModeLockCentre, 10}}},
+             {makeFrame({{kModeItem, modeItem(kSubRelease, 7, 8)}}), {{7, 8, kModeRelease, 10}}},
+             // Other sub-commands repeat the last command item's values.
+             {makeFrame({{kModeItem, modeItem(1, 55, 66, 1)}}), {{300, -400, kModeNone, 10}}},
+         }},
+        {"items too short for their fields are ignored",
+         {
+             {makeFrame({{kCommandItem, commandItem(9, 9, 1, 7)}}), {}},
+             {makeFrame({{kModeItem, modeItem(kSubLockAt, 1, 1, 6)}}), {}},
+             {makeFrame({{kModeItem, QByteArray()}}), {}},
+             {makeFrame({{kCommandItem, commandItem(4, 5, 0)}}), {{4, 5, kModeNone, 10}}},
+         }},
+        {"navigation and command in one frame give one record; other ids are skipped",
+         {
+             {makeFrame({{0x22, QByteArray(3, '\x40')},
+                         {kNavigationItem, navigationItem(1, 2, 3, 4)},
+                         {kCommandItem, commandItem(-10000, 10000, -1)}}),
+              {{-10000, 10000, kModeNone, 10}}},
+         }},
+        {"several command items in one frame give a record each",
+         {
+             {makeFrame({{kCommandItem, commandItem(1, 1, 1)}, {kCommandItem, commandItem(2, 2, 1)}}),
+              {{1, 1, kModeNone, 10}, {2, 2, kModeNone, 17}}},
+         }},
+        {"a frame that fails its CRC is not used",
+         {
+             {[] {
+                  QByteArray f = cmdFrame(1, 1, 1);
+                  f[f.size() - 1] = char(f[f.size() - 1] ^ 0x5A);
+                  return f;
+              }(),
+              {}},
+             {cmdFrame(3, 3, 0), {{3, 3, kModeNone, 10}}},
+         }},
     };
     return all;
 }
 
 class GimbalRelay : public RelayFixture
-{
-};
+{};
 
 TEST_F(GimbalRelay, GimbalLineItemsBecomeCommandRecords)
 {
-    for (const Scenario &s : scenarios()) {
+    for (const Scenario& s : scenarios()) {
         SCOPED_TRACE(s.name);
         link.reset(new ConnectHelper(&recorder));
         open(LinkKind::Gimbal);
         int stepNo = 0;
-        for (const Step &step : s.steps) {
+        for (const Step& step : s.steps) {
             SCOPED_TRACE(stepNo++);
             ASSERT_TRUE(pty.write(step.bytes));
             const auto got = step.records.empty() ? receiveFor(150) : receive(step.records.size());
@@ -179,7 +201,7 @@ TEST_F(GimbalRelay, GimbalLineItemsBecomeCommandRecords)
 TEST_F(GimbalRelay, NavigationItemsFillTheSharedRunState)
 {
     open(LinkKind::Gimbal);
-    VkShellInstance &shell = VkShellInstance::instance();
+    VkShellInstance& shell = VkShellInstance::instance();
     const uint32_t packed = (9u << 26) | (3u << 22) | (4u << 17) | (5u << 12) | (41u << 6) | 15u;
     struct Case
     {
@@ -192,11 +214,12 @@ TEST_F(GimbalRelay, NavigationItemsFillTheSharedRunState)
         {-337654321, 1512345678, -2500, kNavMinLength + 20, true},
         {100, 200, 300, kNavMinLength - 1, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         shell.storeNavigation(0, 0, 0, 0);
         // A command item behind it shows when the frame has been handled.
-        ASSERT_TRUE(pty.write(makeFrame({{kNavigationItem, navigationItem(packed, c.lat, c.lon, c.alt, c.length)},
-                                         {kCommandItem, commandItem(0, 0, 0)}})));
+        ASSERT_TRUE(
+            pty.write(makeFrame({{kNavigationItem, navigationItem(packed, c.lat, c.lon, c.alt, c.length)},
+                                 {kCommandItem, commandItem(0, 0, 0)}})));
         ASSERT_EQ(receive(1).size(), 1u);
         EXPECT_EQ(shell.gpsTime.load(), c.stored ? packed : 0u);
         EXPECT_DOUBLE_EQ(shell.latitude, c.stored ? c.lat / 1e7 : 0.0);
@@ -236,7 +259,7 @@ QByteArray status(uchar tracking, int16_t yaw, int16_t pitch, int16_t rateX = 0,
                   int16_t rateZ = 0, int16_t spare = 0, int size = kStatusSize)
 {
     QByteArray d(size, '\0');
-    uchar *g = reinterpret_cast<uchar *>(d.data());
+    uchar* g = reinterpret_cast<uchar*>(d.data());
     if (size < kStatusSize)
         return d;
     g[kStFlag] = tracking;
@@ -258,9 +281,9 @@ TEST_F(GimbalRelay, StatusDatagramsBecomeFeedbackFrames)
     {
         uchar tracking;
         int16_t yaw, pitch, rateX, rateY, rateZ, spare;
-        int16_t fbYaw, fbPitch;   // item 0x20, truncated to 16 bits
-        uchar anTracking;         // item 0x90
-        float angle1, angle2;     // shared run state
+        int16_t fbYaw, fbPitch;  // item 0x20, truncated to 16 bits
+        uchar anTracking;        // item 0x90
+        float angle1, angle2;    // shared run state
     };
     const Case cases[] = {
         {0x55, 2700, -450, 123, -456, 789, 0, 27000, -4500, 1, -45.0f, -90.0f},
@@ -271,32 +294,34 @@ TEST_F(GimbalRelay, StatusDatagramsBecomeFeedbackFrames)
         {0x55, 3600, 0, 0, 0, 0, 0, int16_t(36000 - 65536), 0, 1, 0.0f, 0.0f},
         {0x55, -100, 0, 0, 0, 0, 0, -1000, 0, 1, 0.0f, 0.0f},
     };
-    VkShellInstance &shell = VkShellInstance::instance();
-    for (const Case &c : cases) {
+    VkShellInstance& shell = VkShellInstance::instance();
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.yaw);
         pty.drain();
-        ASSERT_TRUE(peer.sendTo(consolePort, status(c.tracking, c.yaw, c.pitch, c.rateX, c.rateY, c.rateZ, c.spare)));
+        ASSERT_TRUE(
+            peer.sendTo(consolePort, status(c.tracking, c.yaw, c.pitch, c.rateX, c.rateY, c.rateZ, c.spare)));
         const QByteArray frame = pty.read(kFeedbackFrameSize, 2000);
         ASSERT_EQ(frame.size(), kFeedbackFrameSize);
-        const uchar *f = reinterpret_cast<const uchar *>(frame.constData());
+        const uchar* f = reinterpret_cast<const uchar*>(frame.constData());
         ASSERT_TRUE(frameCrcValid(f, frame.size()));
         EXPECT_EQ(f[FrameWire::kLengthOffset], 58);
         ASSERT_EQ(countItems(f), 2);
         uchar n = 0;
-        const uchar *first = getItem(f, 0, &n);
+        const uchar* first = getItem(f, 0, &n);
         ASSERT_EQ(first[0], kFeedbackItem);
         ASSERT_EQ(n, kFbLength);
-        const uchar *fb = first + FrameWire::kItemDataOffset;
-        const uchar *second = getItem(f, 1, &n);
+        const uchar* fb = first + FrameWire::kItemDataOffset;
+        const uchar* second = getItem(f, 1, &n);
         ASSERT_EQ(second[0], kAnglesItem);
         ASSERT_EQ(second[1], kAnLength);
-        const uchar *an = second + FrameWire::kItemDataOffset;
+        const uchar* an = second + FrameWire::kItemDataOffset;
 
         EXPECT_EQ(fb[kFbTracking], c.tracking);
         EXPECT_EQ(le::readI16(fb + kFbPitch), c.fbPitch);
         EXPECT_EQ(le::readI16(fb + kFbYaw), c.fbYaw);
         QByteArray fbZeros = bytesOf(fb, kFbLength);
-        fbZeros[kFbTracking] = fbZeros[kFbPitch] = fbZeros[kFbPitch + 1] = fbZeros[kFbYaw] = fbZeros[kFbYaw + 1] = 0;
+        fbZeros[kFbTracking] = fbZeros[kFbPitch] = fbZeros[kFbPitch + 1] = fbZeros[kFbYaw] =
+            fbZeros[kFbYaw + 1] = 0;
         EXPECT_EQ(fbZeros, QByteArray(kFbLength, '\0'));
 
         EXPECT_EQ(an[kAnTracking], c.anTracking);
@@ -316,7 +341,8 @@ TEST_F(GimbalRelay, OtherLengthsAreCountedButProduceNothing)
 {
     open(LinkKind::Gimbal);
     link->udpDatagramCount();
-    sendCounted({status(0, 100, 100, 0, 0, 0, 0, 18), status(0, 100, 100, 0, 0, 0, 0, 20), QByteArray(1, '\x55')}, 3);
+    sendCounted(
+        {status(0, 100, 100, 0, 0, 0, 0, 18), status(0, 100, 100, 0, 0, 0, 0, 20), QByteArray(1, '\x55')}, 3);
     EXPECT_TRUE(pty.read(1, 150).isEmpty());
 }
 
@@ -330,15 +356,15 @@ TEST_F(GimbalRelay, EveryStatusDatagramIsRelayed)
     const QByteArray all = pty.read(count * kFeedbackFrameSize, 3000);
     ASSERT_EQ(all.size(), count * kFeedbackFrameSize);
     for (int i = 0; i < count; ++i) {
-        const uchar *f = reinterpret_cast<const uchar *>(all.constData()) + i * kFeedbackFrameSize;
+        const uchar* f = reinterpret_cast<const uchar*>(all.constData()) + i * kFeedbackFrameSize;
         uchar n = 0;
-        const uchar *fb = getItem(f, 0, &n) + FrameWire::kItemDataOffset;
+        const uchar* fb = getItem(f, 0, &n) + FrameWire::kItemDataOffset;
         EXPECT_EQ(le::readI16(fb + kFbYaw), 100 * i);
     }
     EXPECT_EQ(link->udpDatagramCount(), count);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -349,7 +375,7 @@ TEST_F(GimbalRelay, ZoomAndLastValuesSurviveAClosedAndReopenedPort)
     open(LinkKind::Gimbal);
     ASSERT_TRUE(pty.write(cmdFrame(11, 22, 1) + cmdFrame(11, 22, 1)));
     ASSERT_EQ(receive(2).size(), 2u);
-    PortHandler *handler = link->serialHandler();
+    PortHandler* handler = link->serialHandler();
     emit link->closePortConnect();
     ASSERT_TRUE(waitUntil([&] { return !handler->isOpen() && handler->workerThread()->isFinished(); }));
     openSerial(LinkKind::Gimbal);
@@ -361,4 +387,4 @@ TEST_F(GimbalRelay, ZoomAndLastValuesSurviveAClosedAndReopenedPort)
     EXPECT_EQ(got[1], recordBytes({5, 6, kModeNone, 24}));
 }
 
-} // namespace
+}  // namespace

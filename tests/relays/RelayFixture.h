@@ -76,15 +76,16 @@ protected:
     // Sends datagrams to the link and waits until its handler has counted
     // `counted` of them (datagrams are handled in order, so a counted one
     // sent last shows that the ones before it were handled).
-    void sendCounted(const std::vector<QByteArray> &datagrams, int counted)
+    void sendCounted(const std::vector<QByteArray>& datagrams, int counted)
     {
-        for (const QByteArray &d : datagrams)
+        for (const QByteArray& d : datagrams)
             ASSERT_TRUE(peer.sendTo(consolePort, d));
         int seen = 0;
         ASSERT_TRUE(waitUntil([&] {
             seen += link->udpDatagramCount();
             return seen >= counted;
-        })) << seen << " of " << counted;
+        })) << seen
+            << " of " << counted;
     }
 
     PtyPair pty;

@@ -14,7 +14,7 @@ using namespace GimbalRecords;
 
 namespace {
 
-QByteArray hex(const char *text)
+QByteArray hex(const char* text)
 {
     return QByteArray::fromHex(text);
 }
@@ -26,18 +26,17 @@ QByteArray boardStatus(int16_t x, int16_t y, uchar status)
     le::writeI16(f + kBsY, y);
     f[kBsStatus] = status;
     f[kBsChecksum] = byteSum(f, kBsChecksum);
-    return QByteArray(reinterpret_cast<const char *>(f), kStatusFrameSize);
+    return QByteArray(reinterpret_cast<const char*>(f), kStatusFrameSize);
 }
 
 class TrackerRelay : public RelayFixture
-{
-};
+{};
 
 TEST_F(TrackerRelay, BoardStatusFramesBecomeTrackerReports)
 {
     struct Case
     {
-        const char *name;
+        const char* name;
         QByteArray input;
         std::vector<QByteArray> reports;
         int counted;
@@ -47,14 +46,18 @@ TEST_F(TrackerRelay, BoardStatusFramesBecomeTrackerReports)
         {"status bit clear: idle", hex("BB01100020000 0EC"), {hex("910000000110 00E0FF")}, 1},
         {"wrong checksum: counted, not sent", hex("BB01100020000 2ED"), {}, 1},
         {"other status bits do not lock", hex("BB0101000200FD BC"), {hex("9100000001 0100 FEFF")}, 1},
-        {"garbage and a lone header byte before the frame", hex("00BB0201BB") + hex("01100020000 2EE"),
-         {hex("910000000210 00E0FF")}, 1},
+        {"garbage and a lone header byte before the frame",
+         hex("00BB0201BB") + hex("01100020000 2EE"),
+         {hex("910000000210 00E0FF")},
+         1},
         // A repeated first header byte starts the frame anew instead of losing it.
         {"BB BB 01 ...", hex("BB") + hex("BB01100020000 2EE"), {hex("910000000210 00E0FF")}, 1},
-        {"two frames in one write", boardStatus(-960, 540, 2) + boardStatus(32767, -32768, 0),
-         {hex("9100000002 40FC E4FD"), hex("9100000001 FF7F 0080")}, 2},
+        {"two frames in one write",
+         boardStatus(-960, 540, 2) + boardStatus(32767, -32768, 0),
+         {hex("9100000002 40FC E4FD"), hex("9100000001 FF7F 0080")},
+         2},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         link.reset(new ConnectHelper(&recorder));
         open(LinkKind::Tracker);
@@ -90,7 +93,8 @@ class TrackerCommands : public RelayFixture
 protected:
     void SetUp() override
     {
-        ConnectHelper::setUdpHandlerFactory(LinkKind::Tracker, [] { return new TrackerUdpHandler(3600 * 1000); });
+        ConnectHelper::setUdpHandlerFactory(LinkKind::Tracker,
+                                            [] { return new TrackerUdpHandler(3600 * 1000); });
         RelayFixture::SetUp();
         VkShellInstance::instance().storeNavigation(0, 0, 0, 0);
         VkShellInstance::instance().storeGimbalAngles(0, 0);
@@ -122,10 +126,11 @@ protected:
         return frames;
     }
 
-    static QByteArray command(uchar kind, uchar cmd, uint16_t x = 0, uint16_t y = 0, int size = kTrackerCommandSize)
+    static QByteArray command(uchar kind, uchar cmd, uint16_t x = 0, uint16_t y = 0,
+                              int size = kTrackerCommandSize)
     {
         QByteArray t(size, '\0');
-        uchar *p = reinterpret_cast<uchar *>(t.data());
+        uchar* p = reinterpret_cast<uchar*>(t.data());
         p[0] = kind;
         p[kTcCommand] = cmd;
         p[3] = 7;
@@ -160,7 +165,7 @@ protected:
         p[kLkFlag2] = 1;
         p[kLkWindow] = kLockWindow;
         p[kBfChecksum] = byteSum(p, kBfChecksum);
-        return QByteArray(reinterpret_cast<const char *>(p), kBoardFrameSize);
+        return QByteArray(reinterpret_cast<const char*>(p), kBoardFrameSize);
     }
 };
 
@@ -169,33 +174,54 @@ TEST_F(TrackerCommands, CommandsBecomeBoardFramesOnTheNextTick)
     const QByteArray marker = command(0x7F, 0);
     struct Case
     {
-        const char *name;
+        const char* name;
         std::vector<QByteArray> datagrams;
         int counted;
         std::vector<QByteArray> firstTick;
         std::vector<QByteArray> secondTick;
     };
     const Case cases[] = {
-        {"lock at a position: release, then lock with x and -y", {command(4, 3, 100, 50)}, 1,
-         {release(), lockAt(100, uint16_t(-50))}, {}},
+        {"lock at a position: release, then lock with x and -y",
+         {command(4, 3, 100, 50)},
+         1,
+         {release(), lockAt(100, uint16_t(-50))},
+         {}},
         {"lock at the centre: no position", {command(4, 2, 100, 50)}, 1, {release(), lockAt(0, 0)}, {}},
         {"release", {command(4, 1)}, 1, {release()}, {}},
-        {"lock then release within one tick: only the release", {command(4, 3, 9, 9), command(4, 1)}, 2,
-         {release()}, {}},
-        {"a later lock arms both frames again", {command(4, 2), command(4, 3, 0xFFFF, 0x8000)}, 2,
-         {release(), lockAt(0xFFFF, 0x8000)}, {}},
-        {"another datagram kind resets the lock frame, the state stays", {command(4, 3, 5, 5), command(3, 3, 5, 5)}, 2,
-         {release(), defaultLock()}, {}},
-        {"an unknown command resets the lock frame", {command(4, 3, 5, 5), command(4, 9, 5, 5)}, 2,
-         {release(), defaultLock()}, {}},
+        {"lock then release within one tick: only the release",
+         {command(4, 3, 9, 9), command(4, 1)},
+         2,
+         {release()},
+         {}},
+        {"a later lock arms both frames again",
+         {command(4, 2), command(4, 3, 0xFFFF, 0x8000)},
+         2,
+         {release(), lockAt(0xFFFF, 0x8000)},
+         {}},
+        {"another datagram kind resets the lock frame, the state stays",
+         {command(4, 3, 5, 5), command(3, 3, 5, 5)},
+         2,
+         {release(), defaultLock()},
+         {}},
+        {"an unknown command resets the lock frame",
+         {command(4, 3, 5, 5), command(4, 9, 5, 5)},
+         2,
+         {release(), defaultLock()},
+         {}},
         {"none", {command(4, 0)}, 1, {}, {}},
         // The plug-in sends "none" with every gimbal command it takes.
-        {"a lock is not undone by a following none", {command(4, 3, 7, 8), command(4, 0), command(4, 0)}, 3,
-         {release(), lockAt(7, uint16_t(-8))}, {}},
+        {"a lock is not undone by a following none",
+         {command(4, 3, 7, 8), command(4, 0), command(4, 0)},
+         3,
+         {release(), lockAt(7, uint16_t(-8))},
+         {}},
         {"13 and 15 bytes are not commands and are not counted",
-         {command(4, 1, 0, 0, 13), command(4, 3, 1, 1, 15), command(4, 0)}, 1, {}, {}},
+         {command(4, 1, 0, 0, 13), command(4, 3, 1, 1, 15), command(4, 0)},
+         1,
+         {},
+         {}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         link.reset(new ConnectHelper(&recorder));
         open(LinkKind::Tracker);
@@ -230,14 +256,14 @@ TEST_F(TrackerCommands, AfterLockThenReleaseTheLockFrameWaitsForTheNextLock)
 TEST_F(TrackerCommands, EveryTenthTickSendsTheStatusFrame)
 {
     open(LinkKind::Tracker);
-    VkShellInstance &shell = VkShellInstance::instance();
+    VkShellInstance& shell = VkShellInstance::instance();
 
     // Before any navigation: zero time (the year 2010), zero position.
     auto frames = tick(9);
     EXPECT_TRUE(frames.empty());
     frames = tick();
     ASSERT_EQ(frames.size(), 1u);
-    const uchar *c = reinterpret_cast<const uchar *>(frames[0].constData());
+    const uchar* c = reinterpret_cast<const uchar*>(frames[0].constData());
     EXPECT_EQ(c[kBfKind], kKindStatus);
     EXPECT_EQ(c[kScMarker], kStatusMarker);
     EXPECT_EQ(le::readU16(c + kScYear), 2010);
@@ -251,7 +277,7 @@ TEST_F(TrackerCommands, EveryTenthTickSendsTheStatusFrame)
     ASSERT_TRUE(frames.empty());
     frames = tick();
     ASSERT_EQ(frames.size(), 1u);
-    c = reinterpret_cast<const uchar *>(frames[0].constData());
+    c = reinterpret_cast<const uchar*>(frames[0].constData());
     EXPECT_EQ(le::readU16(c + kScYear), 2019);
     EXPECT_EQ(c[kScMonth], 3);
     EXPECT_EQ(c[kScDay], 4);
@@ -297,7 +323,7 @@ TEST_F(TrackerCommands, TicksCountWhileTheSerialSideIsClosed)
     EXPECT_EQ(uchar(frames[0][kBfKind]), kKindStatus);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -312,7 +338,7 @@ TEST_F(TrackerRelay, TheSendTimerRunsAndSurvivesAReopen)
         const QByteArray frame = pty.read(kBoardFrameSize, 3000);
         ASSERT_EQ(frame.size(), kBoardFrameSize);
         EXPECT_EQ(uchar(frame[kBfKind]), kKindStatus);
-        UdpHandler *handler = link->datagramHandler();
+        UdpHandler* handler = link->datagramHandler();
         emit link->closeUdp();
         ASSERT_TRUE(waitUntil([&] { return !handler->isOpen() && handler->workerThread()->isFinished(); }));
         openUdp(LinkKind::Tracker);
@@ -320,4 +346,4 @@ TEST_F(TrackerRelay, TheSendTimerRunsAndSurvivesAReopen)
     }
 }
 
-} // namespace
+}  // namespace

@@ -8,8 +8,11 @@
 
 namespace {
 int g_quaternionHandle, g_engineCountHandle;
-bool Is(void* ref, int& handle) { return ref == &handle; }
-} // namespace
+bool Is(void* ref, int& handle)
+{
+    return ref == &handle;
+}
+}  // namespace
 
 MinimalHost& MinimalHost::Instance()
 {
@@ -26,7 +29,10 @@ HOST_EXPORT void XPLMGetVersions(int* outXPlaneVersion, int* outXPLMVersion, int
     *outHostID = 1;
 }
 
-HOST_EXPORT float XPLMGetElapsedTime(void) { return MinimalHost::Instance().elapsed; }
+HOST_EXPORT float XPLMGetElapsedTime(void)
+{
+    return MinimalHost::Instance().elapsed;
+}
 
 HOST_EXPORT void* XPLMFindDataRef(const char* inDataRefName)
 {
@@ -38,7 +44,10 @@ HOST_EXPORT void* XPLMFindDataRef(const char* inDataRefName)
     return nullptr;
 }
 
-HOST_EXPORT int XPLMGetDatai(void* inDataRef) { return Is(inDataRef, g_engineCountHandle) ? 4 : 0; }
+HOST_EXPORT int XPLMGetDatai(void* inDataRef)
+{
+    return Is(inDataRef, g_engineCountHandle) ? 4 : 0;
+}
 
 HOST_EXPORT int XPLMGetDatavf(void* inDataRef, float* outValues, int inOffset, int inMax)
 {
@@ -58,9 +67,13 @@ HOST_EXPORT void XPLMRegisterFlightLoopCallback(HostFlightLoop inFlightLoop, flo
     MinimalHost::Instance().loops.push_back({inFlightLoop, inInterval, inRefcon});
 }
 
-HOST_EXPORT void XPLMUnregisterFlightLoopCallback(HostFlightLoop, void*) { ++MinimalHost::Instance().loopsRemoved; }
+HOST_EXPORT void XPLMUnregisterFlightLoopCallback(HostFlightLoop, void*)
+{
+    ++MinimalHost::Instance().loopsRemoved;
+}
 
-HOST_EXPORT int XPLMRegisterDrawCallback(HostDrawCallback inCallback, int inPhase, int inWantsBefore, void* inRefcon)
+HOST_EXPORT int XPLMRegisterDrawCallback(HostDrawCallback inCallback, int inPhase, int inWantsBefore,
+                                         void* inRefcon)
 {
     MinimalHost::Instance().draws.push_back({inCallback, inPhase, inWantsBefore, inRefcon});
     return 1;
@@ -72,8 +85,9 @@ HOST_EXPORT int XPLMUnregisterDrawCallback(HostDrawCallback, int, int, void*)
     return 1;
 }
 
-HOST_EXPORT void* XPLMCreateWindow(int, int, int, int, int, HostWindowDraw inDrawCallback, HostWindowKey inKeyCallback,
-                                   HostWindowMouse inMouseCallback, void* inRefcon)
+HOST_EXPORT void* XPLMCreateWindow(int, int, int, int, int, HostWindowDraw inDrawCallback,
+                                   HostWindowKey inKeyCallback, HostWindowMouse inMouseCallback,
+                                   void* inRefcon)
 {
     MinimalHost& h = MinimalHost::Instance();
     h.windows.push_back({inDrawCallback, inKeyCallback, inMouseCallback, inRefcon, true});
@@ -88,7 +102,8 @@ HOST_EXPORT void XPLMDestroyWindow(void* inWindowID)
         h.windows[index - 1].alive = false;
 }
 
-HOST_EXPORT void XPLMDrawString(float* inColorRGB, int, int, const char* inChar, int* inWordWrapWidth, int inFontID)
+HOST_EXPORT void XPLMDrawString(float* inColorRGB, int, int, const char* inChar, int* inWordWrapWidth,
+                                int inFontID)
 {
     (void)inColorRGB[2];
     MinimalHost::Instance().texts.push_back({inChar, inWordWrapWidth == nullptr, inFontID});

@@ -10,29 +10,35 @@ extern "C" {
 typedef float (*HostFlightLoop)(float sinceLastCall, float sinceLastFlightLoop, int counter, void* refcon);
 typedef int (*HostDrawCallback)(int phase, int isBefore, void* refcon);
 typedef void (*HostWindowDraw)(void* window, void* refcon);
-typedef void (*HostWindowKey)(void* window, char key, int flags, char virtualKey, void* refcon, int losingFocus);
+typedef void (*HostWindowKey)(void* window, char key, int flags, char virtualKey, void* refcon,
+                              int losingFocus);
 typedef int (*HostWindowMouse)(void* window, int x, int y, int mouseStatus, void* refcon);
 }
 
-struct MinimalHost {
-    struct Loop {
+struct MinimalHost
+{
+    struct Loop
+    {
         HostFlightLoop fn;
         float interval;
         void* refcon;
     };
-    struct Draw {
+    struct Draw
+    {
         HostDrawCallback fn;
         int phase, before;
         void* refcon;
     };
-    struct Window {
+    struct Window
+    {
         HostWindowDraw draw;
         HostWindowKey key;
         HostWindowMouse mouse;
         void* refcon;
         bool alive;
     };
-    struct Text {
+    struct Text
+    {
         std::string text;
         bool wrapNull;
         int font;

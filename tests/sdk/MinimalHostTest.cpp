@@ -17,7 +17,8 @@
 
 namespace {
 
-class MinimalHostTest : public ::testing::Test {
+class MinimalHostTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -60,7 +61,8 @@ TEST_F(MinimalHostTest, FlightPluginRunsOnTheFewFunctionsThere)
             EXPECT_EQ(name.compare(0, 4, "sim/"), 0) << name;
     for (const char* expected : {"sim/flightmodel/position/q", "sim/flightmodel/engine/POINT_tacrad",
                                  "sim/flightmodel/position/local_vz", "sim/graphics/view/window_width"})
-        EXPECT_NE(std::find(host.lookups.begin(), host.lookups.end(), expected), host.lookups.end()) << expected;
+        EXPECT_NE(std::find(host.lookups.begin(), host.lookups.end(), expected), host.lookups.end())
+            << expected;
 
     // Called back with the published signatures: four parameters for the
     // flight loop, char keys, the mouse status.
@@ -87,7 +89,8 @@ TEST_F(MinimalHostTest, FlightPluginRunsOnTheFewFunctionsThere)
 
 TEST_F(MinimalHostTest, TargetPluginRegistersThePhaseOfTheVersion)
 {
-    const struct {
+    const struct
+    {
         int version;
         int phase;
     } cases[] = {{11000, 20}, {11550, 20}, {12000, 31}, {12100, 31}};
@@ -109,4 +112,4 @@ TEST_F(MinimalHostTest, TargetPluginRegistersThePhaseOfTheVersion)
     }
 }
 
-} // namespace
+}  // namespace

@@ -62,7 +62,8 @@ TEST(NoSdkTest, EveryPluginRefusesToStartWithOneLine)
         ASSERT_TRUE(plugin.Complete()) << path << ": " << plugin.error;
         std::string printed;
         EXPECT_EQ(StartCaught(plugin, &printed), 0) << path;
-        EXPECT_NE(printed.find("SDK functions were not found in this process; not starting\n"), std::string::npos)
+        EXPECT_NE(printed.find("SDK functions were not found in this process; not starting\n"),
+                  std::string::npos)
             << path << ": " << printed;
         EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << path << ": " << printed;
         plugin.disable();
@@ -79,8 +80,9 @@ TEST(NoSdkTest, PluginFilesHoldNoSdkNameAndLeaveNoSdkSymbolUndefined)
         std::ifstream in(path, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_FALSE(bytes.empty()) << path;
-        for (const char* name : {"XPLMFindDataRef", "XPLMGetDatavf", "XPLMRegisterFlightLoopCallback",
-                                 "XPLMControlCamera", "XPLMDrawString", "XPLM_64", "sim/flightmodel/position/q"})
+        for (const char* name :
+             {"XPLMFindDataRef", "XPLMGetDatavf", "XPLMRegisterFlightLoopCallback", "XPLMControlCamera",
+              "XPLMDrawString", "XPLM_64", "sim/flightmodel/position/q"})
             EXPECT_EQ(bytes.find(name), std::string::npos) << path << " holds " << name;
         if (!tools)
             continue;
@@ -93,4 +95,4 @@ TEST(NoSdkTest, PluginFilesHoldNoSdkNameAndLeaveNoSdkSymbolUndefined)
     }
 }
 
-} // namespace
+}  // namespace

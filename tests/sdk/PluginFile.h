@@ -5,7 +5,8 @@
 
 #include <string>
 
-struct PluginFile {
+struct PluginFile
+{
     typedef int (*StartFn)(char*, char*, char*);
     typedef void (*VoidFn)();
     typedef int (*EnableFn)();

@@ -12,7 +12,10 @@ namespace {
 
 namespace N = simhost::DataRefNames;
 
-void SetRotors(simhost::SimHost& host, const std::vector<float>& speeds) { host.SetArray(N::kRotorSpeed, speeds); }
+void SetRotors(simhost::SimHost& host, const std::vector<float>& speeds)
+{
+    host.SetArray(N::kRotorSpeed, speeds);
+}
 
 TEST(FlightModelTest, HoverSpeedGivesTheWeightInThrust)
 {
@@ -23,7 +26,8 @@ TEST(FlightModelTest, HoverSpeedGivesTheWeightInThrust)
 
 TEST(FlightModelTest, ConstantRotorSpeedsClimbDescendOrHold)
 {
-    const struct {
+    const struct
+    {
         double factor;
         double minRise, maxRise;
     } cases[] = {
@@ -83,14 +87,15 @@ TEST(FlightModelTest, FallsWithoutThrustAndComesToRestOnTheGround)
 TEST(FlightModelTest, DifferentialThrustTurnsTheExpectedWay)
 {
     // Rotors: 0 front-right CCW, 1 rear-left CCW, 2 front-left CW, 3 rear-right CW.
-    const struct {
+    const struct
+    {
         std::vector<float> factors;
         const char* ref;
         int sign;
     } cases[] = {
-        {{1.02f, 1.0f, 1.0f, 1.02f}, N::kP, -1},  // right side stronger: rolls left
-        {{1.02f, 1.0f, 1.02f, 1.0f}, N::kQ, 1},   // front stronger: pitches up
-        {{1.02f, 1.02f, 0.98f, 0.98f}, N::kR, 1}, // anticlockwise rotors faster: nose right
+        {{1.02f, 1.0f, 1.0f, 1.02f}, N::kP, -1},   // right side stronger: rolls left
+        {{1.02f, 1.0f, 1.02f, 1.0f}, N::kQ, 1},    // front stronger: pitches up
+        {{1.02f, 1.02f, 0.98f, 0.98f}, N::kR, 1},  // anticlockwise rotors faster: nose right
     };
     for (const auto& c : cases) {
         simhost::SimHost host;
@@ -114,18 +119,19 @@ TEST(FlightModelTest, TiltAndRatesMoveTheAircraftTheWayTheyPoint)
 {
     // Local frame x east, z south: north is -z. Tilted rotors give a little
     // more than the weight so the aircraft holds height while it moves.
-    const struct {
+    const struct
+    {
         double pitch, roll, heading;
-        double p, q, r;  // initial body rates, deg/s
+        double p, q, r;      // initial body rates, deg/s
         double east, north;  // expected sign of the horizontal move (0: none)
         const char* angle;   // attitude that must grow with the rate (or null)
     } cases[] = {
-        {-5, 0, 0, 0, 0, 0, 0, 1, nullptr},   // nose down at heading north: forward is north
-        {-5, 0, 90, 0, 0, 0, 1, 0, nullptr},  // nose down at heading east
-        {0, 5, 0, 0, 0, 0, 1, 0, nullptr},    // right wing down: slides right (east)
-        {0, 0, 90, 20, 0, 0, 0, 0, N::kPhi},  // roll rate right: bank grows
+        {-5, 0, 0, 0, 0, 0, 0, 1, nullptr},     // nose down at heading north: forward is north
+        {-5, 0, 90, 0, 0, 0, 1, 0, nullptr},    // nose down at heading east
+        {0, 5, 0, 0, 0, 0, 1, 0, nullptr},      // right wing down: slides right (east)
+        {0, 0, 90, 20, 0, 0, 0, 0, N::kPhi},    // roll rate right: bank grows
         {0, 0, 90, 0, 20, 0, 0, 0, N::kTheta},  // pitch rate up: nose rises
-        {0, 0, 90, 0, 0, 20, 0, 0, N::kPsi},  // yaw rate right: heading grows
+        {0, 0, 90, 0, 0, 20, 0, 0, N::kPsi},    // yaw rate right: heading grows
     };
     for (const auto& c : cases) {
         simhost::SimHost host;
@@ -177,7 +183,8 @@ TEST(FlightModelTest, StoreAircraftOnlyKeepsCommands)
 // from the user's controls.
 TEST(FlightModelTest, OverrideSwitchesDecideWhetherWritesStick)
 {
-    const struct {
+    const struct
+    {
         const char* value;
         const char* overrideSwitch;
         float userValue;  // what the frame writes without the switch
@@ -213,4 +220,4 @@ TEST(FlightModelTest, EngineArraysFollowTheSimulatorVersion)
     }
 }
 
-} // namespace
+}  // namespace

@@ -11,16 +11,16 @@ using std::chrono::milliseconds;
 // after the previous frame's work.
 TEST(FramePacerTest, KeepsTheScheduleAndResyncsWhenBehind)
 {
-    const struct {
+    const struct
+    {
         int nowMs;
         int dueMs;
     } steps[] = {
-        {1, 10},    // on schedule: one frame after the start
-        {12, 20},   // late by 2 ms, but the next frame is still ahead
-        {55, 55},   // a frame took 35 ms: due now, not at 30, 40, 50 in a burst
-        {57, 65},   // and then on the new schedule
-        {65, 75},
-        {200, 200}, // far behind again
+        {1, 10},               // on schedule: one frame after the start
+        {12, 20},              // late by 2 ms, but the next frame is still ahead
+        {55, 55},              // a frame took 35 ms: due now, not at 30, 40, 50 in a burst
+        {57, 65},              // and then on the new schedule
+        {65, 75}, {200, 200},  // far behind again
     };
     const FramePacer::Clock::time_point t0{};
     FramePacer pacer;
@@ -30,4 +30,4 @@ TEST(FramePacerTest, KeepsTheScheduleAndResyncsWhenBehind)
             << "at " << s.nowMs << " ms";
 }
 
-} // namespace
+}  // namespace

@@ -10,9 +10,13 @@
 
 namespace {
 
-bool IsRed(const unsigned char* p) { return p[0] > 200 && p[1] < 40 && p[2] < 40; }
+bool IsRed(const unsigned char* p)
+{
+    return p[0] > 200 && p[1] < 40 && p[2] < 40;
+}
 
-struct Box {
+struct Box
+{
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
     long count = 0;
 };
@@ -99,4 +103,4 @@ TEST(RenderTest, FixedViewAndZoomDecideWhereAPointAppears)
     EXPECT_EQ(host.Camera().z, 0);
 }
 
-} // namespace
+}  // namespace

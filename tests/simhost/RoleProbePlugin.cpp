@@ -19,9 +19,18 @@ XPLMWindowID g_window;
 int g_starts;  // never reset: a fresh library copy starts at 0
 int g_loopCalls, g_cameraCalls, g_losingCalls, g_drawCalls, g_windowDraws;
 
-XPLMDataRef Probe(const char* name) { return SdkFindDataRef(name); }
-void Put(const char* name, double value) { SdkSetDouble(Probe(name), value); }
-void Add(const char* name, double step) { Put(name, SdkGetDouble(Probe(name)) + step); }
+XPLMDataRef Probe(const char* name)
+{
+    return SdkFindDataRef(name);
+}
+void Put(const char* name, double value)
+{
+    SdkSetDouble(Probe(name), value);
+}
+void Add(const char* name, double step)
+{
+    Put(name, SdkGetDouble(Probe(name)) + step);
+}
 
 float FlightLoop(float sinceLastCall, float sinceLastFlightLoop, int counter, void*)
 {
@@ -121,7 +130,7 @@ bool UnboundYieldsZero()
     return lookupZero && allZero;
 }
 
-} // namespace
+}  // namespace
 
 PLUGIN_API int XPluginStart(char* name, char* signature, char* description)
 {
@@ -160,7 +169,8 @@ PLUGIN_API int XPluginStart(char* name, char* signature, char* description)
     const float stop[1] = {0.0f};
     SdkSetFloatArray(running, stop, 0, 1);
     int runningBack[1] = {-1};
-    Put("probe/running_after_float_write", SdkGetIntArray(running, runningBack, 0, 1) == 1 ? runningBack[0] : -1);
+    Put("probe/running_after_float_write",
+        SdkGetIntArray(running, runningBack, 0, 1) == 1 ? runningBack[0] : -1);
     Put("probe/running_floats", SdkGetFloatArray(running, nullptr, 0, 0));
     Put("probe/unknown_found", SdkFindDataRef("sim/no/such/reference") != nullptr);
     XPLMDataRef arrayRef = SdkFindDataRef(d::kVertCant);
@@ -215,7 +225,10 @@ PLUGIN_API void XPluginStop(void)
     Put("probe/stopped", 1);
 }
 
-PLUGIN_API int XPluginEnable(void) { return 1; }
+PLUGIN_API int XPluginEnable(void)
+{
+    return 1;
+}
 
 PLUGIN_API void XPluginDisable(void) {}
 

@@ -6,7 +6,8 @@
 
 namespace {
 
-struct Outcome {
+struct Outcome
+{
     int status;
     std::string out;
 };
@@ -36,12 +37,15 @@ TEST(SimHostCliTest, HelpDescribesTheOptions)
 
 TEST(SimHostCliTest, HoversAtTheHoverSpeedAndRunsAPlugin)
 {
-    const Outcome hover = Simhost("--no-render --place 0,10,0 --rotors hover --seconds 2 --print sim/flightmodel/position/local_y");
+    const Outcome hover = Simhost(
+        "--no-render --place 0,10,0 --rotors hover --seconds 2 --print sim/flightmodel/position/local_y");
     EXPECT_EQ(hover.status, 0);
-    EXPECT_NE(hover.out.find("t=2.000 sim/flightmodel/position/local_y=10\n"), std::string::npos) << hover.out;
+    EXPECT_NE(hover.out.find("t=2.000 sim/flightmodel/position/local_y=10\n"), std::string::npos)
+        << hover.out;
 
-    const Outcome probe = Simhost("--lenient --plugin '" ROLE_PROBE_PATH "' --frames 4 --version 860 --print probe/loop_calls "
-                              "--print probe/sim_version");
+    const Outcome probe =
+        Simhost("--lenient --plugin '" ROLE_PROBE_PATH "' --frames 4 --version 860 --print probe/loop_calls "
+                "--print probe/sim_version");
     EXPECT_EQ(probe.status, 0) << probe.out;
     EXPECT_NE(probe.out.find("\"Tolvo Role Probe\" started"), std::string::npos) << probe.out;
     EXPECT_NE(probe.out.find("probe/loop_calls=4 probe/sim_version=860"), std::string::npos) << probe.out;
@@ -50,7 +54,8 @@ TEST(SimHostCliTest, HoversAtTheHoverSpeedAndRunsAPlugin)
 
 TEST(SimHostCliTest, BadInputIsRefusedClearly)
 {
-    const struct {
+    const struct
+    {
         const char* arguments;
         int status;
         const char* message;
@@ -70,4 +75,4 @@ TEST(SimHostCliTest, BadInputIsRefusedClearly)
     }
 }
 
-} // namespace
+}  // namespace

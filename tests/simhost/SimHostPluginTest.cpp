@@ -21,7 +21,8 @@ std::string TempFolder()
     return mkdtemp(name) ? name : "/tmp";
 }
 
-class SimHostPluginTest : public ::testing::Test {
+class SimHostPluginTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -136,8 +137,8 @@ TEST_F(SimHostPluginTest, PluginBinaryHoldsNoPlainSdkNames)
     std::ifstream in(ROLE_PROBE_PATH, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(bytes.empty());
-    for (const char* name : {"XPLMGetElapsedTime", "XPLMFindDataRef", "XPLMControlCamera", "XPLMDrawString",
-                             "XPLM_64"})
+    for (const char* name :
+         {"XPLMGetElapsedTime", "XPLMFindDataRef", "XPLMControlCamera", "XPLMDrawString", "XPLM_64"})
         EXPECT_EQ(bytes.find(name), std::string::npos) << name;
 }
 
@@ -169,7 +170,8 @@ TEST_F(SimHostPluginTest, HostsRunOneAfterAnotherFromTheSimulatorFolder)
 TEST_F(SimHostPluginTest, FindsPluginsInTheSimulatorsLayouts)
 {
     const std::string plugins = m_folder + "/Resources/plugins";
-    const struct {
+    const struct
+    {
         const char* file;  // under Resources/plugins
         bool loaded;
     } cases[] = {
@@ -184,7 +186,8 @@ TEST_F(SimHostPluginTest, FindsPluginsInTheSimulatorsLayouts)
     for (const auto& c : cases) {
         std::system(("rm -rf '" + m_folder + "/Resources'").c_str());
         const std::string path = plugins + "/" + c.file;
-        std::system(("mkdir -p \"$(dirname '" + path + "')\" && cp '" ROLE_PROBE_PATH "' '" + path + "'").c_str());
+        std::system(
+            ("mkdir -p \"$(dirname '" + path + "')\" && cp '" ROLE_PROBE_PATH "' '" + path + "'").c_str());
         simhost::SimHost host;
         host.SetSimulatorFolder(m_folder);
         EXPECT_EQ(host.AddPluginsFromFolder(), c.loaded ? 1 : 0) << c.file;
@@ -215,4 +218,4 @@ TEST_F(SimHostPluginTest, UnknownNamesAreNotFoundByDefault)
     EXPECT_EQ(host.Get(N::kArtStab), 7);  // published names still work
 }
 
-} // namespace
+}  // namespace

@@ -5,15 +5,22 @@
 
 #include "TargetGeo.h"
 
-class FlatGeo : public TargetGeo {
+class FlatGeo : public TargetGeo
+{
 public:
     static constexpr double kMetresPerDegree = 111194.9965430368;
-    FlatGeo(double latitude = 30.0, double longitude = 120.0) : lat0_(latitude), lon0_(longitude) {}
+    FlatGeo(double latitude = 30.0, double longitude = 120.0)
+        : lat0_(latitude)
+        , lon0_(longitude)
+    {
+    }
 
-    GeoPoint ToWorld(const Vec3& l) const override {
+    GeoPoint ToWorld(const Vec3& l) const override
+    {
         return GeoPoint{lat0_ - l.z / kMetresPerDegree, lon0_ + l.x / (kMetresPerDegree * Cos()), l.y};
     }
-    Vec3 ToLocal(const GeoPoint& w) const override {
+    Vec3 ToLocal(const GeoPoint& w) const override
+    {
         return Vec3{(w.longitude - lon0_) * kMetresPerDegree * Cos(), w.elevation,
                     -(w.latitude - lat0_) * kMetresPerDegree};
     }

@@ -4,22 +4,26 @@
 #include "TargetHostFixture.h"
 #include "controlxplanehelper.h"
 
-class TargetControlChannelTest : public TargetHostFixture {
+class TargetControlChannelTest : public TargetHostFixture
+{
 protected:
     // Steps frames until the target has been drawn (or not) for a while, or a second has passed.
-    bool DrawnWithin(int ms) {
+    bool DrawnWithin(int ms)
+    {
         const int before = host_->LastGraphicsState().calls;
         for (int waited = 0; waited < ms; waited += 20) {
             QCoreApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             host_->Step(1);
-            if (host_->LastGraphicsState().calls > before) return true;
+            if (host_->LastGraphicsState().calls > before)
+                return true;
         }
         return false;
     }
 };
 
-TEST_F(TargetControlChannelTest, ConsoleShowTargetCommandShowsAndHidesTheTarget) {
+TEST_F(TargetControlChannelTest, ConsoleShowTargetCommandShowsAndHidesTheTarget)
+{
     int argc = 1;
     char name[] = "target_control_channel_test";
     char* argv[] = {name, nullptr};

@@ -17,24 +17,28 @@
 #include "UdpPeer.h"
 #include "simhost/SimHost.h"
 
-class TargetHostFixture : public ::testing::Test {
+class TargetHostFixture : public ::testing::Test
+{
 protected:
     static constexpr double kLat0 = 30.0;
     static constexpr double kLon0 = 120.0;
     static constexpr double kMetresPerDegree = 111194.9965430368;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         char pattern[] = "/tmp/vk_target_XXXXXX";
         dir_ = mkdtemp(pattern);
         std::filesystem::copy(TARGET_DATA_DIR, dir_ / "Data", std::filesystem::copy_options::recursive);
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         host_.reset();
         std::filesystem::remove_all(dir_);
     }
 
-    void WriteConfig(int dispMode, int dispSize) {
+    void WriteConfig(int dispMode, int dispSize)
+    {
         thisPort_ = UdpPeer::FreePort();
         std::ofstream cfg(dir_ / "TargetSimu.cfg", std::ios::binary);
         cfg << "GcsIP=127.0.0.1\r\nGcsPort=" << gcs_.Port() << "\r\nThisPort=" << thisPort_
@@ -42,8 +46,9 @@ protected:
             << "\r\nDispSize=" << dispSize << "\r\n";
     }
 
-    void StartHost(int dispMode = 1, int dispSize = 10, double frameTime = 0.02, int width = 160, int height = 120,
-                   int simulatorVersion = 11000) {
+    void StartHost(int dispMode = 1, int dispSize = 10, double frameTime = 0.02, int width = 160,
+                   int height = 120, int simulatorVersion = 11000)
+    {
         WriteConfig(dispMode, dispSize);
         host_.reset(new simhost::SimHost);
         host_->SetVersions(simulatorVersion);
@@ -58,7 +63,8 @@ protected:
     }
 
     // Sends a datagram to the plug-in and gives its receive thread time to take it.
-    void Send(const std::vector<uint8_t>& datagram) {
+    void Send(const std::vector<uint8_t>& datagram)
+    {
         ASSERT_TRUE(sender_.SendTo(thisPort_, datagram));
         Settle();
     }
@@ -66,12 +72,14 @@ protected:
     static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(60)); }
 
     // Steps frames and returns the position messages the ground station got.
-    std::vector<TargetWire::PositionMessage> Step(int frames) {
+    std::vector<TargetWire::PositionMessage> Step(int frames)
+    {
         host_->Step(frames);
         std::vector<TargetWire::PositionMessage> out;
         for (const auto& d : gcs_.Drain(5)) {
             EXPECT_EQ(TargetWire::kPositionSize, d.size());
-            if (d.size() != TargetWire::kPositionSize) continue;
+            if (d.size() != TargetWire::kPositionSize)
+                continue;
             EXPECT_EQ(6, d[0]);
             EXPECT_EQ(17, d[1]);
             out.push_back(TargetWire::DecodePosition(d.data()));
@@ -80,12 +88,17 @@ protected:
     }
 
     // Metres north and east of the reference point, from a message.
-    static double North(const TargetWire::PositionMessage& m) { return (m.latitude * 1e-7 - kLat0) * kMetresPerDegree; }
-    static double East(const TargetWire::PositionMessage& m) {
+    static double North(const TargetWire::PositionMessage& m)
+    {
+        return (m.latitude * 1e-7 - kLat0) * kMetresPerDegree;
+    }
+    static double East(const TargetWire::PositionMessage& m)
+    {
         return (m.longitude * 1e-7 - kLon0) * kMetresPerDegree * std::cos(kLat0 * M_PI / 180);
     }
 
-    static TargetWire::PathPoint Point(double north, double east, float speed, uint16_t heading) {
+    static TargetWire::PathPoint Point(double north, double east, float speed, uint16_t heading)
+    {
         TargetWire::PathPoint p;
         p.latitude = kLat0 + north / kMetresPerDegree;
         p.longitude = kLon0 + east / (kMetresPerDegree * std::cos(kLat0 * M_PI / 180));

@@ -6,7 +6,8 @@ using namespace TargetWire;
 
 namespace {
 
-std::vector<uint8_t> PathList(uint32_t count) {
+std::vector<uint8_t> PathList(uint32_t count)
+{
     std::vector<PathPoint> points(count);
     for (uint32_t i = 0; i < count; ++i) {
         points[i].latitude = 30 + i * 0.001;
@@ -16,19 +17,23 @@ std::vector<uint8_t> PathList(uint32_t count) {
     return EncodePathList(points);
 }
 
-std::vector<uint8_t> Cut(std::vector<uint8_t> d, size_t size) {
+std::vector<uint8_t> Cut(std::vector<uint8_t> d, size_t size)
+{
     d.resize(size);
     return d;
 }
 
-bool Feed(TargetInbox& inbox, const std::vector<uint8_t>& d) {
+bool Feed(TargetInbox& inbox, const std::vector<uint8_t>& d)
+{
     return inbox.OnDatagram(d.data(), int(d.size()));
 }
 
 }  // namespace
 
-TEST(TargetInbox, PathListNeedsAllItsPointsAndAtMost99) {
-    struct Case {
+TEST(TargetInbox, PathListNeedsAllItsPointsAndAtMost99)
+{
+    struct Case
+    {
         const char* what;
         std::vector<uint8_t> datagram;
         bool accepted;
@@ -46,7 +51,13 @@ TEST(TargetInbox, PathListNeedsAllItsPointsAndAtMost99) {
         {"99 points", PathList(99), true, 99},
         {"99 points, last one cut", Cut(PathList(99), kMaxPathListSize - 1), false, 0},
         {"100 points", count100, false, 0},
-        {"count 0xFFFFFFFF", [] { auto d = PathList(1); le::writeU32(&d[1], 0xFFFFFFFFu); return d; }(), false, 0},
+        {"count 0xFFFFFFFF",
+         [] {
+             auto d = PathList(1);
+             le::writeU32(&d[1], 0xFFFFFFFFu);
+             return d;
+         }(),
+         false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -61,7 +72,8 @@ TEST(TargetInbox, PathListNeedsAllItsPointsAndAtMost99) {
     }
 }
 
-TEST(TargetInbox, PendingPathIsTakenOnce) {
+TEST(TargetInbox, PendingPathIsTakenOnce)
+{
     TargetInbox inbox;
     Feed(inbox, PathList(3));
     TargetInbox::Snapshot s;
@@ -74,10 +86,12 @@ TEST(TargetInbox, PendingPathIsTakenOnce) {
     EXPECT_FALSE(s.hasPath);
 }
 
-TEST(TargetInbox, PendingPathWaitsForPathMode) {
+TEST(TargetInbox, PendingPathWaitsForPathMode)
+{
     const std::vector<uint8_t> place = EncodePlacement(MakePosition(30.1, 120.2, 5.5, 0, 0, 0, 45.5));
     const std::vector<uint8_t> drive = EncodeDrive(1, 1);
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::vector<std::vector<uint8_t>> after;  // datagrams between the list and the frame
         bool takenAtOnce;
@@ -93,7 +107,8 @@ TEST(TargetInbox, PendingPathWaitsForPathMode) {
         SCOPED_TRACE(c.what);
         TargetInbox inbox;
         Feed(inbox, PathList(3));
-        for (const auto& d : c.after) Feed(inbox, d);
+        for (const auto& d : c.after)
+            Feed(inbox, d);
         TargetInbox::Snapshot s;
         inbox.Take(s);
         EXPECT_EQ(c.takenAtOnce, s.hasPath);
@@ -108,7 +123,8 @@ TEST(TargetInbox, PendingPathWaitsForPathMode) {
     }
 }
 
-TEST(TargetInbox, ModesStepsPlacementAndShowFlag) {
+TEST(TargetInbox, ModesStepsPlacementAndShowFlag)
+{
     TargetInbox inbox;
     TargetInbox::Snapshot s;
 
@@ -147,15 +163,12 @@ TEST(TargetInbox, ModesStepsPlacementAndShowFlag) {
     EXPECT_FALSE(s.shown);
 }
 
-TEST(TargetInbox, ShortAndUnknownDatagramsChangeNothing) {
+TEST(TargetInbox, ShortAndUnknownDatagramsChangeNothing)
+{
     const PositionMessage where = MakePosition(30.1, 120.2, 5.5, 0, 0, 0, 45.5);
     const std::vector<uint8_t> ignored[] = {
-        {},
-        Cut(EncodeDrive(5, 5), 4),
-        Cut(EncodePlacement(where), 22),
-        {kTypeShow},
-        {0x09, 0x01},
-        {0x12, 0x01, 0x01},
+        {},           Cut(EncodeDrive(5, 5), 4), Cut(EncodePlacement(where), 22), {kTypeShow},
+        {0x09, 0x01}, {0x12, 0x01, 0x01},
     };
     for (const auto& d : ignored) {
         TargetInbox inbox;

@@ -13,23 +13,28 @@
 
 namespace {
 
-std::string Slurp(const std::string& path) {
+std::string Slurp(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-class TempDir {
+class TempDir
+{
 public:
-    TempDir() {
+    TempDir()
+    {
         char pattern[] = "/tmp/target_kit_XXXXXX";
         path_ = mkdtemp(pattern);
     }
     ~TempDir() { std::filesystem::remove_all(path_); }
-    std::string File(const std::string& name, const std::string& text = std::string()) const {
+    std::string File(const std::string& name, const std::string& text = std::string()) const
+    {
         const std::string p = path_ + "/" + name;
-        if (!text.empty()) std::ofstream(p, std::ios::binary) << text;
+        if (!text.empty())
+            std::ofstream(p, std::ios::binary) << text;
         return p;
     }
     const std::string& Path() const { return path_; }
@@ -42,7 +47,8 @@ const std::string kData = TARGET_DATA_DIR;
 
 }  // namespace
 
-TEST(TargetAssets, GeneratorReproducesTheCommittedFiles) {
+TEST(TargetAssets, GeneratorReproducesTheCommittedFiles)
+{
     TempDir dir;
     ASSERT_EQ(0, std::system((std::string(TARGET_ASSETS_EXE) + " " + dir.Path()).c_str()));
     for (const char* name : {"Tank0.obj", "Tank0.mtl", "rodeda.bmp"}) {
@@ -53,7 +59,8 @@ TEST(TargetAssets, GeneratorReproducesTheCommittedFiles) {
     }
 }
 
-TEST(ObjModelTest, ReadsTheTankWithItsMaterials) {
+TEST(ObjModelTest, ReadsTheTankWithItsMaterials)
+{
     std::string error;
     std::unique_ptr<ObjModel> tank = ObjModel::Read(kData + "/Tank0.obj", &error);
     ASSERT_TRUE(tank) << error;
@@ -79,7 +86,8 @@ TEST(ObjModelTest, ReadsTheTankWithItsMaterials) {
     EXPECT_NEAR(4.2f * 8 / 7.9f, max[2] - min[2], 1e-4);
 }
 
-TEST(ObjModelTest, UnitizeUsesTheMagnitudesOfTheExtremes) {
+TEST(ObjModelTest, UnitizeUsesTheMagnitudesOfTheExtremes)
+{
     TempDir dir;
     dir.File("box.obj", "v 1 1 1\nv 3 1 1\nv 3 2 1\nv 1 2 5\nf 1 2 3\nf 1 3 4\n");
     std::string error;
@@ -95,7 +103,8 @@ TEST(ObjModelTest, UnitizeUsesTheMagnitudesOfTheExtremes) {
     EXPECT_FLOAT_EQ(2.0f / 3, max[2]);
 }
 
-TEST(ObjModelTest, FacetNormalsPointOutAndSharpEdgesStaySharp) {
+TEST(ObjModelTest, FacetNormalsPointOutAndSharpEdgesStaySharp)
+{
     std::string error;
     auto tank = ObjModel::Read(kData + "/Tank0.obj", &error);
     ASSERT_TRUE(tank) << error;
@@ -108,24 +117,29 @@ TEST(ObjModelTest, FacetNormalsPointOutAndSharpEdgesStaySharp) {
         int n = 0;
         for (int ti : g.triangles)
             for (int vi : tank->Triangles()[ti].vertex) {
-                for (int a = 0; a < 3; ++a) c[a] += v[3 * vi + a];
+                for (int a = 0; a < 3; ++a)
+                    c[a] += v[3 * vi + a];
                 ++n;
             }
-        for (float& x : c) x /= float(n);
+        for (float& x : c)
+            x /= float(n);
         for (int ti : g.triangles) {
             const auto& t = tank->Triangles()[ti];
             const auto& fn = tank->FacetNormalList()[ti];
             float out = 0;
-            for (int a = 0; a < 3; ++a) out += fn[a] * (v[3 * t.vertex[0] + a] - c[a]);
+            for (int a = 0; a < 3; ++a)
+                out += fn[a] * (v[3 * t.vertex[0] + a] - c[a]);
             EXPECT_GT(out, 0) << g.name;
             // Box faces meet at 90 degrees, so each corner keeps its facet's normal.
             for (int k = 0; k < 3; ++k)
-                for (int a = 0; a < 3; ++a) EXPECT_NEAR(fn[a], tank->CornerNormals()[3 * ti + k][a], 1e-6);
+                for (int a = 0; a < 3; ++a)
+                    EXPECT_NEAR(fn[a], tank->CornerNormals()[3 * ti + k][a], 1e-6);
         }
     }
 }
 
-TEST(ObjModelTest, ShallowFoldsAreSmoothed) {
+TEST(ObjModelTest, ShallowFoldsAreSmoothed)
+{
     TempDir dir;
     // Two triangles folded by about 27 degrees along their shared edge.
     dir.File("fold.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0.36\nf 1 2 3\nf 2 4 3\n");
@@ -143,11 +157,14 @@ TEST(ObjModelTest, ShallowFoldsAreSmoothed) {
         expect[a] = f0[a] + f1[a];
         len += expect[a] * expect[a];
     }
-    for (int a = 0; a < 3; ++a) EXPECT_NEAR(expect[a] / std::sqrt(len), shared[a], 1e-5);
-    for (int a = 0; a < 3; ++a) EXPECT_NEAR(f0[a], fold->CornerNormals()[0][a], 1e-6);
+    for (int a = 0; a < 3; ++a)
+        EXPECT_NEAR(expect[a] / std::sqrt(len), shared[a], 1e-5);
+    for (int a = 0; a < 3; ++a)
+        EXPECT_NEAR(f0[a], fold->CornerNormals()[0][a], 1e-6);
 }
 
-TEST(ObjModelTest, MissingFilesFailWithOneClearLine) {
+TEST(ObjModelTest, MissingFilesFailWithOneClearLine)
+{
     TempDir dir;
     std::string error;
     EXPECT_FALSE(ObjModel::Read(dir.File("none.obj"), &error));
@@ -166,7 +183,8 @@ TEST(ObjModelTest, MissingFilesFailWithOneClearLine) {
     EXPECT_EQ(1u, odd->Triangles().size());
 }
 
-TEST(BmpImageTest, LoadsTheTextureRowsBottomUp) {
+TEST(BmpImageTest, LoadsTheTextureRowsBottomUp)
+{
     BmpImage image;
     std::string error;
     ASSERT_TRUE(BmpImage::Load(kData + "/rodeda.bmp", image, &error)) << error;
@@ -183,12 +201,14 @@ TEST(BmpImageTest, LoadsTheTextureRowsBottomUp) {
     EXPECT_EQ(30, at(64, 64)[2]);
 }
 
-TEST(BmpImageTest, MissingOrForeignFilesAreRefusedWithTheLoadersMessages) {
+TEST(BmpImageTest, MissingOrForeignFilesAreRefusedWithTheLoadersMessages)
+{
     TempDir dir;
     std::string cut = Slurp(kData + "/rodeda.bmp");
     cut.resize(30);
     const std::string missing = dir.File("none.bmp");
-    const struct {
+    const struct
+    {
         std::string file, message;
     } cases[] = {
         {missing, "Failed to open DIB file " + missing + "."},

@@ -9,7 +9,8 @@ using namespace TargetWire;
 
 namespace {
 
-PathPoint Point(const GeoPoint& g, float speed, uint16_t heading) {
+PathPoint Point(const GeoPoint& g, float speed, uint16_t heading)
+{
     PathPoint p;
     p.latitude = g.latitude;
     p.longitude = g.longitude;
@@ -19,7 +20,8 @@ PathPoint Point(const GeoPoint& g, float speed, uint16_t heading) {
     return p;
 }
 
-TargetInbox::Snapshot PathInput(std::vector<PathPoint> points) {
+TargetInbox::Snapshot PathInput(std::vector<PathPoint> points)
+{
     TargetInbox::Snapshot s;
     s.mode = TargetInbox::kModePath;
     s.hasPath = true;
@@ -27,22 +29,31 @@ TargetInbox::Snapshot PathInput(std::vector<PathPoint> points) {
     return s;
 }
 
-TargetInbox::Snapshot ModeOnly(int mode) {
+TargetInbox::Snapshot ModeOnly(int mode)
+{
     TargetInbox::Snapshot s;
     s.mode = mode;
     return s;
 }
 
-double North(const TargetPose& p) { return -p.local.z; }
-double East(const TargetPose& p) { return p.local.x; }
+double North(const TargetPose& p)
+{
+    return -p.local.z;
+}
+double East(const TargetPose& p)
+{
+    return p.local.x;
+}
 
-class TargetMotionTest : public ::testing::Test {
+class TargetMotionTest : public ::testing::Test
+{
 protected:
     FlatGeo geo;
     TargetMotion motion{geo};
     double now = 100.0;
 
-    void Run(const TargetInbox::Snapshot& first, double seconds, double dt) {
+    void Run(const TargetInbox::Snapshot& first, double seconds, double dt)
+    {
         motion.Step(now, first);
         const TargetInbox::Snapshot rest = ModeOnly(first.mode);
         for (double t = 0; t < seconds - 1e-9; t += dt) {
@@ -54,7 +65,8 @@ protected:
 
 }  // namespace
 
-TEST_F(TargetMotionTest, StartsWhereTheAircraftStandsAndStaysWithoutPoints) {
+TEST_F(TargetMotionTest, StartsWhereTheAircraftStandsAndStaysWithoutPoints)
+{
     motion.Begin(now, Vec3{12, 3, -40});
     Run(ModeOnly(TargetInbox::kModePath), 5, 0.05);
     EXPECT_DOUBLE_EQ(12, motion.Pose().local.x);
@@ -63,7 +75,8 @@ TEST_F(TargetMotionTest, StartsWhereTheAircraftStandsAndStaysWithoutPoints) {
     EXPECT_DOUBLE_EQ(3, motion.Pose().world.elevation);
 }
 
-TEST_F(TargetMotionTest, TwoPointPathLoopsForEver) {
+TEST_F(TargetMotionTest, TwoPointPathLoopsForEver)
+{
     motion.Begin(now, Vec3{});
     // A at the origin, B 100 m north; 10 m/s, so each leg takes 10 s.
     const std::vector<PathPoint> path = {Point(geo.At(0, 0), 10, 270), Point(geo.At(100, 0), 10, 400)};
@@ -86,8 +99,10 @@ TEST_F(TargetMotionTest, TwoPointPathLoopsForEver) {
         }
         // Heading of the point the target travels towards: B says 400, shown as 0.
         if (North(p) > 1 && North(p) < 99) {
-            if (p.velNorth > 0) EXPECT_DOUBLE_EQ(0, p.heading);
-            else EXPECT_DOUBLE_EQ(270, p.heading);
+            if (p.velNorth > 0)
+                EXPECT_DOUBLE_EQ(0, p.heading);
+            else
+                EXPECT_DOUBLE_EQ(270, p.heading);
             EXPECT_NEAR(10, std::fabs(p.velNorth), 1e-9);
         }
     }
@@ -107,7 +122,8 @@ TEST_F(TargetMotionTest, TwoPointPathLoopsForEver) {
     EXPECT_NEAR(50, North(motion.Pose()), 0.5);
 }
 
-TEST_F(TargetMotionTest, OnePointPathStandsOnIt) {
+TEST_F(TargetMotionTest, OnePointPathStandsOnIt)
+{
     motion.Begin(now, Vec3{});
     Run(PathInput({Point(geo.At(25, -30, 4), 10, 90)}), 10, 0.05);
     EXPECT_NEAR(25, North(motion.Pose()), 1e-6);
@@ -117,7 +133,8 @@ TEST_F(TargetMotionTest, OnePointPathStandsOnIt) {
     EXPECT_DOUBLE_EQ(0, motion.Pose().velEast);
 }
 
-TEST_F(TargetMotionTest, CoincidentPointsDoNotBreakTheMotion) {
+TEST_F(TargetMotionTest, CoincidentPointsDoNotBreakTheMotion)
+{
     motion.Begin(now, Vec3{});
     const GeoPoint a = geo.At(10, 10);
     Run(PathInput({Point(a, 5, 10), Point(a, 5, 20)}), 3, 0.05);
@@ -126,7 +143,8 @@ TEST_F(TargetMotionTest, CoincidentPointsDoNotBreakTheMotion) {
     EXPECT_DOUBLE_EQ(0, motion.Pose().velNorth);
 }
 
-TEST_F(TargetMotionTest, EmptyListStopsTheTargetWhereItIs) {
+TEST_F(TargetMotionTest, EmptyListStopsTheTargetWhereItIs)
+{
     motion.Begin(now, Vec3{});
     Run(PathInput({Point(geo.At(0, 0), 10, 0), Point(geo.At(100, 0), 10, 0)}), 3, 0.05);
     const double stopped = North(motion.Pose());
@@ -136,7 +154,8 @@ TEST_F(TargetMotionTest, EmptyListStopsTheTargetWhereItIs) {
     EXPECT_DOUBLE_EQ(0, motion.Pose().velNorth);
 }
 
-TEST_F(TargetMotionTest, DriveMovesTheSameDistancePerFrameWhateverTheFrameRate) {
+TEST_F(TargetMotionTest, DriveMovesTheSameDistancePerFrameWhateverTheFrameRate)
+{
     for (double dt : {0.005, 0.02, 0.25}) {
         SCOPED_TRACE(dt);
         motion.Begin(now, Vec3{});
@@ -152,7 +171,8 @@ TEST_F(TargetMotionTest, DriveMovesTheSameDistancePerFrameWhateverTheFrameRate) 
     }
 }
 
-TEST_F(TargetMotionTest, DriveTurnsPerFrameAndWrapsTheHeading) {
+TEST_F(TargetMotionTest, DriveTurnsPerFrameAndWrapsTheHeading)
+{
     motion.Begin(now, Vec3{});
     TargetInbox::Snapshot drive = ModeOnly(TargetInbox::kModeDrive);
     drive.speedStep = 50;
@@ -185,14 +205,17 @@ TEST_F(TargetMotionTest, DriveTurnsPerFrameAndWrapsTheHeading) {
     }
 }
 
-TEST_F(TargetMotionTest, DriveWrapsAnyHeadingAPlacementLeft) {
-    struct Case {
+TEST_F(TargetMotionTest, DriveWrapsAnyHeadingAPlacementLeft)
+{
+    struct Case
+    {
         int16_t headingWord;  // placement heading x 10
         int8_t turnStep;
         double expected;
     };
     const Case cases[] = {
-        {3700, 0, 10.0}, {-3700, 0, 350.0}, {-900, 40, 271.0}, {32767, 0, 36.7}, {-32768, 0, 323.2}, {3600, 0, 0.0},
+        {3700, 0, 10.0},  {-3700, 0, 350.0},  {-900, 40, 271.0},
+        {32767, 0, 36.7}, {-32768, 0, 323.2}, {3600, 0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.headingWord);
@@ -209,7 +232,8 @@ TEST_F(TargetMotionTest, DriveWrapsAnyHeadingAPlacementLeft) {
     }
 }
 
-TEST_F(TargetMotionTest, PlacementSetsPositionHeadingAndVelocity) {
+TEST_F(TargetMotionTest, PlacementSetsPositionHeadingAndVelocity)
+{
     motion.Begin(now, Vec3{});
     TargetInbox::Snapshot placed = ModeOnly(TargetInbox::kModePlaced);
     placed.hasPlacement = true;
@@ -231,5 +255,6 @@ TEST_F(TargetMotionTest, PlacementSetsPositionHeadingAndVelocity) {
     now += 0.05;
     motion.Step(now, drive);
     EXPECT_NEAR(123.4, motion.Pose().heading, 1e-9);
-    EXPECT_NEAR(north + 10 * TargetMotion::kMetresPerStep * std::cos(123.4 * M_PI / 180), North(motion.Pose()), 1e-9);
+    EXPECT_NEAR(north + 10 * TargetMotion::kMetresPerStep * std::cos(123.4 * M_PI / 180),
+                North(motion.Pose()), 1e-9);
 }

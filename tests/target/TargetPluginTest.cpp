@@ -6,16 +6,19 @@ using namespace TargetWire;
 
 namespace {
 
-std::vector<uint8_t> Cut(std::vector<uint8_t> d, size_t size) {
+std::vector<uint8_t> Cut(std::vector<uint8_t> d, size_t size)
+{
     d.resize(size);
     return d;
 }
 
 }  // namespace
 
-class TargetPluginTest : public TargetHostFixture {};
+class TargetPluginTest : public TargetHostFixture
+{};
 
-TEST_F(TargetPluginTest, StartsWithItsTextsAndReportsEveryTenthDraw) {
+TEST_F(TargetPluginTest, StartsWithItsTextsAndReportsEveryTenthDraw)
+{
     StartHost();
     ASSERT_EQ(1u, host_->Plugins().size());
     EXPECT_EQ("Vaskel Target Simu", host_->Plugins()[0].name);
@@ -39,7 +42,8 @@ TEST_F(TargetPluginTest, StartsWithItsTextsAndReportsEveryTenthDraw) {
 
 // X-Plane 12 never runs the objects phase; there the target draws (and so
 // reports) in the modern 3-D phase.
-TEST_F(TargetPluginTest, DrawsInThePhaseTheSimulatorVersionRuns) {
+TEST_F(TargetPluginTest, DrawsInThePhaseTheSimulatorVersionRuns)
+{
     for (const int version : {11000, 11550, 12000, 12100}) {
         StartHost(1, 10, 0.02, 160, 120, version);
         EXPECT_EQ(1, host_->DrawCallbacks()) << version;
@@ -48,7 +52,8 @@ TEST_F(TargetPluginTest, DrawsInThePhaseTheSimulatorVersionRuns) {
     }
 }
 
-TEST_F(TargetPluginTest, PositionMessageAndTargetRecordBytesAtThePeers) {
+TEST_F(TargetPluginTest, PositionMessageAndTargetRecordBytesAtThePeers)
+{
     StartHost();
     const PositionMessage where{301234567, 1200100000, 12345, 150, -225, 50, 1355};
     Send(EncodePlacement(where));
@@ -64,13 +69,15 @@ TEST_F(TargetPluginTest, PositionMessageAndTargetRecordBytesAtThePeers) {
     EXPECT_EQ(message, std::vector<uint8_t>(record.begin() + 4, record.end()));
 }
 
-TEST_F(TargetPluginTest, TwoPointPathLoopsForEver) {
+TEST_F(TargetPluginTest, TwoPointPathLoopsForEver)
+{
     StartHost();
     // A 60 m north, B at the reference point; 12 m/s, 5 s a leg. B's heading 400 shows as 0.
     Send(EncodePathList({Point(60, 0, 12, 180), Point(0, 0, 12, 400)}));
     std::vector<PositionMessage> trail;
     for (int second = 0; second < 32; ++second)
-        for (const auto& m : Step(50)) trail.push_back(m);
+        for (const auto& m : Step(50))
+            trail.push_back(m);
     ASSERT_GT(trail.size(), 150u);
 
     int arrivalsA = 0, arrivalsB = 0;
@@ -79,11 +86,15 @@ TEST_F(TargetPluginTest, TwoPointPathLoopsForEver) {
         EXPECT_NEAR(0, East(m), 0.1);
         EXPECT_GT(North(m), -0.5);
         EXPECT_LT(North(m), 60.5);
-        if (nearA && North(m) < 1.5) ++arrivalsB, nearA = false;
-        if (!nearA && North(m) > 58.5) ++arrivalsA, nearA = true;
+        if (nearA && North(m) < 1.5)
+            ++arrivalsB, nearA = false;
+        if (!nearA && North(m) > 58.5)
+            ++arrivalsA, nearA = true;
         if (North(m) > 5 && North(m) < 55) {
-            if (m.velNorth < 0) EXPECT_EQ(0, m.heading);       // towards B
-            else EXPECT_EQ(1800, m.heading);                  // towards A
+            if (m.velNorth < 0)
+                EXPECT_EQ(0, m.heading);  // towards B
+            else
+                EXPECT_EQ(1800, m.heading);  // towards A
             EXPECT_NEAR(1200, std::abs(m.velNorth), 2);
         }
     }
@@ -92,7 +103,8 @@ TEST_F(TargetPluginTest, TwoPointPathLoopsForEver) {
     EXPECT_GE(arrivalsA, 3);
 }
 
-TEST_F(TargetPluginTest, OnePointPathStandsStill) {
+TEST_F(TargetPluginTest, OnePointPathStandsStill)
+{
     StartHost();
     Send(EncodePathList({Point(-20, 35, 8, 90)}));
     const auto trail = Step(300);
@@ -107,7 +119,8 @@ TEST_F(TargetPluginTest, OnePointPathStandsStill) {
     }
 }
 
-TEST_F(TargetPluginTest, DriveMovesTheSameDistanceEveryFrameWhateverTheFrameRate) {
+TEST_F(TargetPluginTest, DriveMovesTheSameDistanceEveryFrameWhateverTheFrameRate)
+{
     std::vector<double> travelled;
     for (double frameTime : {0.01, 0.05}) {
         StartHost(1, 10, frameTime);
@@ -125,7 +138,8 @@ TEST_F(TargetPluginTest, DriveMovesTheSameDistanceEveryFrameWhateverTheFrameRate
     EXPECT_NEAR(travelled[0], travelled[1], 0.02);
 }
 
-TEST_F(TargetPluginTest, PlacementPutsTheTargetAtLatitudeLongitudeAndHeading) {
+TEST_F(TargetPluginTest, PlacementPutsTheTargetAtLatitudeLongitudeAndHeading)
+{
     StartHost();
     Send(EncodePlacement(PositionMessage{300012345, 1199987655, 7250, 0, 0, 0, 455}));
     const auto trail = Step(30);
@@ -138,7 +152,8 @@ TEST_F(TargetPluginTest, PlacementPutsTheTargetAtLatitudeLongitudeAndHeading) {
     }
 }
 
-TEST_F(TargetPluginTest, HidingStopsDrawingButNotTheReports) {
+TEST_F(TargetPluginTest, HidingStopsDrawingButNotTheReports)
+{
     StartHost();
     Step(5);
     EXPECT_EQ(0, host_->LastGraphicsState().calls);  // hidden at start
@@ -154,16 +169,19 @@ TEST_F(TargetPluginTest, HidingStopsDrawingButNotTheReports) {
     EXPECT_EQ(shown, host_->LastGraphicsState().calls);
 }
 
-TEST_F(TargetPluginTest, ShortOrOversizedPathListsAreIgnoredAndTheLongestFits) {
+TEST_F(TargetPluginTest, ShortOrOversizedPathListsAreIgnoredAndTheLongestFits)
+{
     StartHost();
     Send(Cut(EncodePathList({Point(100, 0, 5, 0), Point(200, 0, 5, 0)}), 84));
     std::vector<PathPoint> tooMany(100, Point(100, 0, 5, 0));
     Send(EncodePathList(tooMany));
-    for (const auto& m : Step(50)) EXPECT_NEAR(0, North(m), 0.05);
+    for (const auto& m : Step(50))
+        EXPECT_NEAR(0, North(m), 0.05);
 
     // 99 points, 3965 bytes: the target goes to the first one and on along the line.
     std::vector<PathPoint> line;
-    for (int i = 0; i < 99; ++i) line.push_back(Point(0, 100 + i, 5, 90));
+    for (int i = 0; i < 99; ++i)
+        line.push_back(Point(0, 100 + i, 5, 90));
     Send(EncodePathList(line));
     const auto trail = Step(50);
     ASSERT_FALSE(trail.empty());

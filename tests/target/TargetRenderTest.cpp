@@ -15,7 +15,8 @@ constexpr double kPointY = 10.0;
 // The host's own view is 1.5 m above the aircraft: eye level with the square's centre, 40 m south.
 constexpr double kEyeDistance = 40.0;
 
-struct Box {
+struct Box
+{
     int left = kWidth, top = kHeight, right = -1, bottom = -1, count = 0;
     double Width() const { return right - left + 1; }
     double Height() const { return bottom - top + 1; }
@@ -25,9 +26,11 @@ struct Box {
 
 }  // namespace
 
-class TargetRenderTest : public TargetHostFixture {
+class TargetRenderTest : public TargetHostFixture
+{
 protected:
-    void StartScene(int dispMode, int dispSize) {
+    void StartScene(int dispMode, int dispSize)
+    {
         StartHost(dispMode, dispSize, 0.02, kWidth, kHeight);
         host_->PlaceAircraft(0, kPointY + 1.0 - 1.5, kEyeDistance, 0, 0, 0);
         host_->Step(2);
@@ -36,7 +39,8 @@ protected:
         ASSERT_EQ(kHeight, h_);
     }
 
-    void PlaceAt(double heading) {
+    void PlaceAt(double heading)
+    {
         PositionMessage m;
         m.latitude = int32_t(kLat0 * 1e7);
         m.longitude = int32_t(kLon0 * 1e7);
@@ -46,7 +50,8 @@ protected:
     }
 
     // Renders one frame, keeps it as a PNG and returns where it differs from the empty scene.
-    Box Frame(const std::string& name) {
+    Box Frame(const std::string& name)
+    {
         host_->Step(1);
         std::filesystem::create_directories(SCREENSHOT_DIR);
         EXPECT_TRUE(host_->SaveFramePng(std::string(SCREENSHOT_DIR) + "/" + name + ".png"));
@@ -62,17 +67,20 @@ protected:
         return b;
     }
 
-    bool Differs(int x, int y) const {
+    bool Differs(int x, int y) const
+    {
         const size_t i = 4 * (size_t(y) * size_t(w_) + size_t(x));
         int d = 0;
-        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(frame_[i + c]) - int(empty_[i + c])));
+        for (int c = 0; c < 3; ++c)
+            d = std::max(d, std::abs(int(frame_[i + c]) - int(empty_[i + c])));
         return d > 12;
     }
 
     const uint8_t* Pixel(int x, int y) const { return &frame_[4 * (size_t(y) * size_t(w_) + size_t(x))]; }
 
     // Pixel of a point given relative to the target's point, in the target's own turned frame.
-    void Project(double heading, double along, double up, double* px, double* py) const {
+    void Project(double heading, double along, double up, double* px, double* py) const
+    {
         const double t = (90.0 - heading) * M_PI / 180;
         const double x = along * std::cos(t), z = -along * std::sin(t);
         ASSERT_TRUE(host_->ProjectToPixel(x, kPointY + 1.0 + up, z, px, py));
@@ -82,7 +90,8 @@ protected:
     std::vector<uint8_t> empty_, frame_;
 };
 
-TEST_F(TargetRenderTest, UprightSquareStandsOneMetreUpAndTurnsWithTheHeading) {
+TEST_F(TargetRenderTest, UprightSquareStandsOneMetreUpAndTurnsWithTheHeading)
+{
     StartScene(1, 10);
     PlaceAt(90);
     EXPECT_EQ(0, Frame("square_hidden").count);
@@ -104,7 +113,8 @@ TEST_F(TargetRenderTest, UprightSquareStandsOneMetreUpAndTurnsWithTheHeading) {
     // The picture's top edge (blue bar) is at the top: the texture is not upside down.
     const uint8_t* top = Pixel(int(full.CentreX()), full.top + 2);
     const uint8_t* bottom = Pixel(int(full.CentreX()), full.bottom - 2);
-    EXPECT_GT(int(top[2]), int(top[0]) + 30) << "top " << int(top[0]) << "," << int(top[1]) << "," << int(top[2]);
+    EXPECT_GT(int(top[2]), int(top[0]) + 30)
+        << "top " << int(top[0]) << "," << int(top[1]) << "," << int(top[2]);
     EXPECT_LT(int(bottom[2]), int(bottom[0]) + 10);
 
     // Heading 45: turned by 45 degrees; the drawn outline is that of the turned corners.
@@ -130,7 +140,8 @@ TEST_F(TargetRenderTest, UprightSquareStandsOneMetreUpAndTurnsWithTheHeading) {
     EXPECT_LE(edge.Width(), 3.0);
 }
 
-TEST_F(TargetRenderTest, FlatSquareLiesOneMetreAboveThePoint) {
+TEST_F(TargetRenderTest, FlatSquareLiesOneMetreAboveThePoint)
+{
     StartScene(2, 10);
     PlaceAt(90);
     Send(EncodeShow(1));
@@ -144,7 +155,8 @@ TEST_F(TargetRenderTest, FlatSquareLiesOneMetreAboveThePoint) {
     }
 }
 
-TEST_F(TargetRenderTest, ModelIsDrawnCentredOneMetreUpAndTurned) {
+TEST_F(TargetRenderTest, ModelIsDrawnCentredOneMetreUpAndTurned)
+{
     StartScene(3, 10);
     PlaceAt(90);
     Send(EncodeShow(1));
@@ -162,7 +174,8 @@ TEST_F(TargetRenderTest, ModelIsDrawnCentredOneMetreUpAndTurned) {
     int green = 0;
     for (int y = side.top; y <= side.bottom; ++y)
         for (int x = side.left; x <= side.right; ++x)
-            if (Differs(x, y) && Pixel(x, y)[1] >= Pixel(x, y)[0] && Pixel(x, y)[1] >= Pixel(x, y)[2]) ++green;
+            if (Differs(x, y) && Pixel(x, y)[1] >= Pixel(x, y)[0] && Pixel(x, y)[1] >= Pixel(x, y)[2])
+                ++green;
     EXPECT_GT(green, side.count / 2);
 
     // Heading 0: seen from behind, about half as wide (4.2 of 7.9 model units).
@@ -172,7 +185,8 @@ TEST_F(TargetRenderTest, ModelIsDrawnCentredOneMetreUpAndTurned) {
     EXPECT_NEAR(cx, rear.CentreX(), 2.0);
 }
 
-TEST_F(TargetRenderTest, DispModeZeroDrawsNothingButStillReports) {
+TEST_F(TargetRenderTest, DispModeZeroDrawsNothingButStillReports)
+{
     StartScene(0, 10);
     PlaceAt(90);
     Send(EncodeShow(1));
@@ -183,7 +197,8 @@ TEST_F(TargetRenderTest, DispModeZeroDrawsNothingButStillReports) {
     EXPECT_EQ(0, Frame("mode0_shown_later").count);
 }
 
-TEST_F(TargetRenderTest, MissingModelOrMaterialLeavesTheTargetUndrawnWithOneLine) {
+TEST_F(TargetRenderTest, MissingModelOrMaterialLeavesTheTargetUndrawnWithOneLine)
+{
     for (const char* lost : {"Tank0.obj", "Tank0.mtl"}) {
         SCOPED_TRACE(lost);
         std::filesystem::remove(dir_ / "Data" / lost);
@@ -204,7 +219,8 @@ TEST_F(TargetRenderTest, MissingModelOrMaterialLeavesTheTargetUndrawnWithOneLine
     }
 }
 
-TEST_F(TargetRenderTest, MissingTextureDrawsThePlainSquare) {
+TEST_F(TargetRenderTest, MissingTextureDrawsThePlainSquare)
+{
     std::filesystem::remove(dir_ / "Data" / "rodeda.bmp");
     testing::internal::CaptureStderr();
     StartScene(1, 10);
@@ -219,5 +235,6 @@ TEST_F(TargetRenderTest, MissingTextureDrawsThePlainSquare) {
     // One colour throughout: no roundel.
     const uint8_t* centre = Pixel(int(plain.CentreX()), int(plain.CentreY()));
     const uint8_t* corner = Pixel(plain.left + 3, plain.top + 3);
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(int(centre[c]), int(corner[c]), 3);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(int(centre[c]), int(corner[c]), 3);
 }

@@ -6,7 +6,8 @@
 
 using namespace TargetWire;
 
-TEST(TargetWire, PositionMessageBytesDropFractions) {
+TEST(TargetWire, PositionMessageBytesDropFractions)
+{
     const PositionMessage m = MakePosition(30.5, -121.5, 12.3456, 1.239, -0.5, 0.009, 123.45);
     uint8_t bytes[kPositionSize];
     EncodePosition(m, bytes);
@@ -25,7 +26,8 @@ TEST(TargetWire, PositionMessageBytesDropFractions) {
     EXPECT_EQ(1234, back.heading);
 }
 
-TEST(TargetWire, ScalingTruncatesTowardsZeroAndSaturates) {
+TEST(TargetWire, ScalingTruncatesTowardsZeroAndSaturates)
+{
     const PositionMessage m = MakePosition(-0.00000019, 0, -1.9999, -0.019, 0, 0, 359.99);
     EXPECT_EQ(-1, m.latitude);
     EXPECT_EQ(-1999, m.elevation);
@@ -38,17 +40,20 @@ TEST(TargetWire, ScalingTruncatesTowardsZeroAndSaturates) {
     EXPECT_EQ(0, big.elevation);
 }
 
-TEST(TargetWire, TargetRecordIsTypeWordThenMessage) {
+TEST(TargetWire, TargetRecordIsTypeWordThenMessage)
+{
     const PositionMessage m = MakePosition(1, 2, 3, 0, 0, 0, 90);
     const std::vector<uint8_t> record = EncodeTargetRecord(m);
     ASSERT_EQ(26u, record.size());
-    EXPECT_EQ((std::vector<uint8_t>{5, 0, 0, 0, 6, 17}), std::vector<uint8_t>(record.begin(), record.begin() + 6));
+    EXPECT_EQ((std::vector<uint8_t>{5, 0, 0, 0, 6, 17}),
+              std::vector<uint8_t>(record.begin(), record.begin() + 6));
     uint8_t alone[kPositionSize];
     EncodePosition(m, alone);
     EXPECT_EQ(0, std::memcmp(alone, record.data() + 4, kPositionSize));
 }
 
-TEST(TargetWire, PathListLayout) {
+TEST(TargetWire, PathListLayout)
+{
     PathPoint a;
     a.latitude = 30.25;
     a.longitude = 120.125;
@@ -75,7 +80,8 @@ TEST(TargetWire, PathListLayout) {
     EXPECT_DOUBLE_EQ(359.0, PointHeading(359));
 }
 
-TEST(TargetWire, ControlDatagrams) {
+TEST(TargetWire, ControlDatagrams)
+{
     EXPECT_EQ((std::vector<uint8_t>{0x11, 0x01}), EncodeShow(1));
     EXPECT_EQ((std::vector<uint8_t>{4, 0xF6, 0, 20, 0}), EncodeDrive(-10, 20));
     const std::vector<uint8_t> place = EncodePlacement(MakePosition(1, 1, 1, 0, 0, 0, 0));

@@ -24,7 +24,11 @@ using uitest::kFullEdition;
 class Talker
 {
 public:
-    Talker(int masterFd, QByteArray pattern) : fd(masterFd), bytes(std::move(pattern)) {}
+    Talker(int masterFd, QByteArray pattern)
+        : fd(masterFd)
+        , bytes(std::move(pattern))
+    {
+    }
     ~Talker()
     {
         stop = true;
@@ -60,7 +64,8 @@ struct RingSample
 class RingRecorder
 {
 public:
-    explicit RingRecorder(VkCircleProgressForm *ring) : ring(ring)
+    explicit RingRecorder(VkCircleProgressForm* ring)
+        : ring(ring)
     {
         timer.setInterval(5);
         QObject::connect(&timer, &QTimer::timeout, [this] { take(); });
@@ -74,7 +79,7 @@ public:
     }
     bool sawRunningBetween(float low, float high) const
     {
-        for (const RingSample &s : samples)
+        for (const RingSample& s : samples)
             if (s.state == 1 && s.progress > low && s.progress < high)
                 return true;
         return false;
@@ -82,7 +87,7 @@ public:
     std::vector<RingSample> samples;
 
 private:
-    VkCircleProgressForm *ring;
+    VkCircleProgressForm* ring;
     QTimer timer;
 };
 
@@ -103,20 +108,20 @@ TEST(AutoOpenRing, RunsFailsToIdleAndRetriesToDoneFromTheCentre)
     std::vector<std::unique_ptr<PtyPair>> ptys;
     std::vector<std::unique_ptr<Talker>> talkers;
     QStringList ports;
-    for (const QByteArray &pattern : devicePatterns()) {
+    for (const QByteArray& pattern : devicePatterns()) {
         ptys.emplace_back(new PtyPair);
         ASSERT_TRUE(ptys.back()->isValid());
         talkers.emplace_back(new Talker(ptys.back()->masterFd(), pattern));
         ports << ptys.back()->slavePath();
     }
-    ::setenv(SystemSerialPortCatalogue::kExtraPortsVariable, ports.join(QLatin1Char(',')).toLocal8Bit().constData(),
-             1);
+    ::setenv(SystemSerialPortCatalogue::kExtraPortsVariable,
+             ports.join(QLatin1Char(',')).toLocal8Bit().constData(), 1);
 
     VkSimulationSimplyWindow window;
-    VkSimulationSimplyForm *form = window.simpleView();
-    MainWindow *detailed = form->detailedView();
-    auto *ring = child<VkCircleProgressForm>(*form, "wgtProgress");
-    auto *advice = child<QLabel>(*form, "labFaultReport");
+    VkSimulationSimplyForm* form = window.simpleView();
+    MainWindow* detailed = form->detailedView();
+    auto* ring = child<VkCircleProgressForm>(*form, "wgtProgress");
+    auto* advice = child<QLabel>(*form, "labFaultReport");
     QSignalSpy result(detailed, &MainWindow::notifyAutoOpenResult);
     // Running from the start, before the first tick.
     EXPECT_EQ(ring->currentState(), 1);
@@ -127,11 +132,13 @@ TEST(AutoOpenRing, RunsFailsToIdleAndRetriesToDoneFromTheCentre)
 
     RingRecorder recorder(ring);
     bool shotRunning = false;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        if (!shotRunning && ring->currentState() == 1 && ring->progressValue() > 0.05f)
-            shotRunning = uitest::saveScreenshot(window, QStringLiteral("simple-ring-running"));
-        return result.count() > 0;
-    }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!shotRunning && ring->currentState() == 1 && ring->progressValue() > 0.05f)
+                shotRunning = uitest::saveScreenshot(window, QStringLiteral("simple-ring-running"));
+            return result.count() > 0;
+        },
+        20000));
     EXPECT_TRUE(shotRunning);
     EXPECT_TRUE(recorder.sawRunningBetween(0.0f, 1.0f));
     EXPECT_EQ(result.takeFirst().at(0).value<tdu4>(), 0u);
@@ -142,7 +149,7 @@ TEST(AutoOpenRing, RunsFailsToIdleAndRetriesToDoneFromTheCentre)
     EXPECT_TRUE(uitest::saveScreenshot(window, QStringLiteral("simple-ring-idle")));
 
     // The operator connects the devices and clicks the ring's centre.
-    for (auto &talker : talkers)
+    for (auto& talker : talkers)
         talker->start();
     recorder.samples.clear();
     // Link-state ticks follow once a second and may re-word the advice, so
@@ -172,4 +179,4 @@ TEST(AutoOpenRing, RunsFailsToIdleAndRetriesToDoneFromTheCentre)
     ::unsetenv(SystemSerialPortCatalogue::kExtraPortsVariable);
 }
 
-} // namespace
+}  // namespace

@@ -14,7 +14,7 @@ namespace {
 using CountingRing = uitest::PaintCounting<VkCircleProgressForm>;
 
 // A ring of the given size, shown, with its start-up click already past.
-void prepare(VkCircleProgressForm &ring, int side)
+void prepare(VkCircleProgressForm& ring, int side)
 {
     ring.setMinimumSize(0, 0);
     ring.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -25,7 +25,7 @@ void prepare(VkCircleProgressForm &ring, int side)
 }
 
 // A pixel in the middle of the ring band at three o'clock.
-QColor bandAtThree(VkCircleProgressForm &ring)
+QColor bandAtThree(VkCircleProgressForm& ring)
 {
     const QImage image = ring.grab().toImage();
     return image.pixelColor(ring.width() - 1 - ring.currentRingWidth() / 2, ring.height() / 2);
@@ -51,13 +51,17 @@ TEST(VkCircleProgressForm, StartsRunningAndClicksItselfAfterFiftyMilliseconds)
 
 TEST(VkCircleProgressForm, RingWidthIsASixthCappedAtTwenty)
 {
-    const struct { int side; int width; } cases[] = {{170, 20}, {100, 16}, {140, 20}, {60, 10}};
-    for (const auto &c : cases) {
+    const struct
+    {
+        int side;
+        int width;
+    } cases[] = {{170, 20}, {100, 16}, {140, 20}, {60, 10}};
+    for (const auto& c : cases) {
         VkCircleProgressForm ring;
         prepare(ring, c.side);
         EXPECT_EQ(ring.currentRingWidth(), c.width) << c.side;
-        EXPECT_EQ(ring.currentInnerRect(), QRect(QPoint(c.width, c.width),
-                                                 QPoint(c.side - 1 - c.width, c.side - 1 - c.width)));
+        EXPECT_EQ(ring.currentInnerRect(),
+                  QRect(QPoint(c.width, c.width), QPoint(c.side - 1 - c.width, c.side - 1 - c.width)));
     }
 }
 
@@ -95,7 +99,7 @@ TEST(VkCircleProgressForm, SectorCoversTheSweptPartOfTheRingOnly)
 {
     VkCircleProgressForm ring;
     prepare(ring, 170);
-    ring.setProgressValue(0.2f); // 72 degrees: not yet at three o'clock
+    ring.setProgressValue(0.2f);  // 72 degrees: not yet at three o'clock
     QTest::qWait(30);
     EXPECT_TRUE(uitest::near(bandAtThree(ring), QColor(228, 228, 228)));
     ring.setProgressValue(0.5f);
@@ -161,27 +165,31 @@ TEST(VkStateCircleForm, SixGreyDotsRestyledByState)
     EXPECT_EQ(dots.objectName(), QStringLiteral("VkStateCircleForm"));
     EXPECT_EQ(dots.size(), QSize(26, 171));
     EXPECT_EQ(dots.windowTitle(), VkStateCircleForm::tr("Form"));
-    const QLayout *column = dots.layout();
+    const QLayout* column = dots.layout();
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->objectName(), QStringLiteral("verticalLayout"));
     EXPECT_EQ(column->spacing(), 9);
     EXPECT_EQ(column->contentsMargins(), QMargins(3, 3, 3, 3));
-    QLabel *labels[6];
+    QLabel* labels[6];
     for (int i = 0; i < 6; ++i) {
-        labels[i] = dots.findChild<QLabel *>(QStringLiteral("lab%1").arg(i));
+        labels[i] = dots.findChild<QLabel*>(QStringLiteral("lab%1").arg(i));
         ASSERT_NE(labels[i], nullptr) << i;
         EXPECT_EQ(labels[i]->size(), QSize(20, 20));
-        EXPECT_EQ(labels[i]->styleSheet(),
-                  QStringLiteral("QLabel{\n\tbackground-color: rgb(217, 217, 217);\n\tborder-radius:10px;\n}"));
+        EXPECT_EQ(
+            labels[i]->styleSheet(),
+            QStringLiteral("QLabel{\n\tbackground-color: rgb(217, 217, 217);\n\tborder-radius:10px;\n}"));
         EXPECT_TRUE(labels[i]->text().isEmpty());
         EXPECT_EQ(column->itemAt(i)->widget(), labels[i]);
     }
     dots.setState(0, 0);
     dots.setState(1, 1);
     dots.setState(2, 2);
-    EXPECT_EQ(labels[0]->styleSheet(), QStringLiteral("QLabel{background-color: gray; border-radius: 10px;}"));
-    EXPECT_EQ(labels[1]->styleSheet(), QStringLiteral("QLabel{background-color: rgb(8,141,242); border-radius: 10px;}"));
-    EXPECT_EQ(labels[2]->styleSheet(), QStringLiteral("QLabel{background-color: rgb(255,98,98); border-radius: 10px;}"));
+    EXPECT_EQ(labels[0]->styleSheet(),
+              QStringLiteral("QLabel{background-color: gray; border-radius: 10px;}"));
+    EXPECT_EQ(labels[1]->styleSheet(),
+              QStringLiteral("QLabel{background-color: rgb(8,141,242); border-radius: 10px;}"));
+    EXPECT_EQ(labels[2]->styleSheet(),
+              QStringLiteral("QLabel{background-color: rgb(255,98,98); border-radius: 10px;}"));
 
     const QString before = labels[3]->styleSheet();
     dots.setState(3, 3);
@@ -190,4 +198,4 @@ TEST(VkStateCircleForm, SixGreyDotsRestyledByState)
     EXPECT_EQ(labels[3]->styleSheet(), before);
 }
 
-} // namespace
+}  // namespace

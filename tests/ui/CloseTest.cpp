@@ -12,9 +12,9 @@ using uitest::child;
 
 enum class Answer { Yes, No, Escape, CloseBox };
 
-void answer(QWidget *modal, Answer a)
+void answer(QWidget* modal, Answer a)
 {
-    auto *box = qobject_cast<QMessageBox *>(modal);
+    auto* box = qobject_cast<QMessageBox*>(modal);
     ASSERT_NE(box, nullptr);
     switch (a) {
     case Answer::Yes:
@@ -34,19 +34,18 @@ void answer(QWidget *modal, Answer a)
 
 struct CloseCase
 {
-    const char *name;
+    const char* name;
     bool fromDetailedView;
     Answer answer;
     bool ends;
 };
 
 class Closing : public ::testing::TestWithParam<CloseCase>
-{
-};
+{};
 
 TEST_P(Closing, AsksAndOnlyYesEndsTheEventLoop)
 {
-    const CloseCase &c = GetParam();
+    const CloseCase& c = GetParam();
     uitest::StartedConsole console;
     ASSERT_TRUE(console.detectionOver);
     if (c.fromDetailedView) {
@@ -56,16 +55,16 @@ TEST_P(Closing, AsksAndOnlyYesEndsTheEventLoop)
         ASSERT_TRUE(console.detailed->isVisible());
         ASSERT_FALSE(console.window->isVisible());
     }
-    QWidget *shown = c.fromDetailedView ? static_cast<QWidget *>(console.detailed) : console.window.get();
-    auto *closeButton = c.fromDetailedView ? child<QPushButton>(*console.detailed, "pBtnClose")
+    QWidget* shown = c.fromDetailedView ? static_cast<QWidget*>(console.detailed) : console.window.get();
+    auto* closeButton = c.fromDetailedView ? child<QPushButton>(*console.detailed, "pBtnClose")
                                            : child<QPushButton>(*console.form, "btnClose");
 
     QString question;
     bool stillVisibleAfterAnswer = false;
     bool loopRanOn = false;
     QTimer::singleShot(0, closeButton, [&] {
-        uitest::whenModalShown([&](QWidget *box) {
-            question = static_cast<QMessageBox *>(box)->text();
+        uitest::whenModalShown([&](QWidget* box) {
+            question = static_cast<QMessageBox*>(box)->text();
             answer(box, c.answer);
         });
         QTest::mouseClick(closeButton, Qt::LeftButton);
@@ -77,19 +76,20 @@ TEST_P(Closing, AsksAndOnlyYesEndsTheEventLoop)
         });
     });
     EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_EQ(question, QStringLiteral("%1?").arg(c.fromDetailedView ? MainWindow::tr("MsgQuesExit")
-                                                                   : VkSimulationSimplyWindow::tr("MsgQuesExit")));
+    EXPECT_EQ(question,
+              QStringLiteral("%1?").arg(c.fromDetailedView ? MainWindow::tr("MsgQuesExit")
+                                                           : VkSimulationSimplyWindow::tr("MsgQuesExit")));
     EXPECT_EQ(stillVisibleAfterAnswer, !c.ends) << c.name;
     EXPECT_EQ(loopRanOn, !c.ends) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, Closing,
-    ::testing::Values(CloseCase{"SimpleViewYes", false, Answer::Yes, true},
-                      CloseCase{"SimpleViewNo", false, Answer::No, false},
-                      CloseCase{"SimpleViewEscape", false, Answer::Escape, false},
-                      CloseCase{"SimpleViewCloseBox", false, Answer::CloseBox, false},
-                      CloseCase{"DetailedViewYes", true, Answer::Yes, true},
-                      CloseCase{"DetailedViewNo", true, Answer::No, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Values(CloseCase{"SimpleViewYes", false, Answer::Yes, true},
+                                           CloseCase{"SimpleViewNo", false, Answer::No, false},
+                                           CloseCase{"SimpleViewEscape", false, Answer::Escape, false},
+                                           CloseCase{"SimpleViewCloseBox", false, Answer::CloseBox, false},
+                                           CloseCase{"DetailedViewYes", true, Answer::Yes, true},
+                                           CloseCase{"DetailedViewNo", true, Answer::No, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

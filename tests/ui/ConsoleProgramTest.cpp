@@ -19,8 +19,8 @@ namespace {
 
 struct ProgramCase
 {
-    const char *name;
-    const char *program;
+    const char* name;
+    const char* program;
 };
 
 class ConsoleProgram : public ::testing::TestWithParam<ProgramCase>
@@ -28,7 +28,7 @@ class ConsoleProgram : public ::testing::TestWithParam<ProgramCase>
 protected:
     void TearDown() override
     {
-        for (QProcess *p : {&console, &fcs}) {
+        for (QProcess* p : {&console, &fcs}) {
             if (p->state() != QProcess::NotRunning) {
                 p->terminate();
                 if (!p->waitForFinished(5000)) {
@@ -40,7 +40,7 @@ protected:
     }
 
     // Starts the FCS emulator on a new pseudo-terminal; returns the port the console is to find.
-    QString startFcs(const QString &dir)
+    QString startFcs(const QString& dir)
     {
         const QString keys = dir + QStringLiteral("/VaskelLink.key");
         QFile file(keys);
@@ -70,7 +70,7 @@ protected:
 
 TEST_P(ConsoleProgram, RelaysTheFcsToTheFlightPlugInWithoutInput)
 {
-    const ProgramCase &c = GetParam();
+    const ProgramCase& c = GetParam();
     UdpPeer flightPlugin(56000);
     ASSERT_TRUE(flightPlugin.Bound());
     QTemporaryDir dir;
@@ -106,12 +106,13 @@ TEST_P(ConsoleProgram, RelaysTheFcsToTheFlightPlugInWithoutInput)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ConsoleProgram,
-    ::testing::Values(ProgramCase{"Full", TOLVO_CONSOLE}, ProgramCase{"FlightOnly", TOLVO_CONSOLE_FLIGHT}),
-    [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Values(ProgramCase{"Full", TOLVO_CONSOLE},
+                                           ProgramCase{"FlightOnly", TOLVO_CONSOLE_FLIGHT}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);

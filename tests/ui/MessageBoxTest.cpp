@@ -10,14 +10,14 @@
 
 namespace {
 
-QMessageBox *asBox(QWidget *w)
+QMessageBox* asBox(QWidget* w)
 {
-    return qobject_cast<QMessageBox *>(w);
+    return qobject_cast<QMessageBox*>(w);
 }
 
-int ask(std::function<void(QMessageBox *)> answer, int defaultButton = QMessageBox::No)
+int ask(std::function<void(QMessageBox*)> answer, int defaultButton = QMessageBox::No)
 {
-    uitest::whenModalShown([answer](QWidget *w) { answer(asBox(w)); });
+    uitest::whenModalShown([answer](QWidget* w) { answer(asBox(w)); });
     return askQuestionBox(nullptr, QStringLiteral("确认"), QStringLiteral("确定要退出吗?"), defaultButton,
                           QStringLiteral("退出"), QStringLiteral("取消"));
 }
@@ -26,23 +26,24 @@ TEST(AskQuestionBox, AnswersByButtonKeyAndCloseBox)
 {
     const struct
     {
-        const char *what;
+        const char* what;
         int defaultButton;
-        std::function<void(QMessageBox *)> answer;
+        std::function<void(QMessageBox*)> answer;
         int expected;
     } cases[] = {
-        {"Enter with default No", QMessageBox::No,
-         [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Enter); }, QMessageBox::No},
+        {"Enter with default No", QMessageBox::No, [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Enter); },
+         QMessageBox::No},
         {"Return with default No", QMessageBox::No,
-         [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Return); }, QMessageBox::No},
+         [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); }, QMessageBox::No},
         {"Enter with default Yes", QMessageBox::Yes,
-         [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Enter); }, QMessageBox::Yes},
-        {"Escape", QMessageBox::Yes, [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Escape); }, QMessageBox::No},
-        {"close button", QMessageBox::Yes, [](QMessageBox *b) { b->close(); }, QMessageBox::No},
-        {"Yes clicked", QMessageBox::No,
-         [](QMessageBox *b) { b->button(QMessageBox::Yes)->click(); }, QMessageBox::Yes},
+         [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Enter); }, QMessageBox::Yes},
+        {"Escape", QMessageBox::Yes, [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); },
+         QMessageBox::No},
+        {"close button", QMessageBox::Yes, [](QMessageBox* b) { b->close(); }, QMessageBox::No},
+        {"Yes clicked", QMessageBox::No, [](QMessageBox* b) { b->button(QMessageBox::Yes)->click(); },
+         QMessageBox::Yes},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(ask(c.answer, c.defaultButton), c.expected) << c.what;
 }
 
@@ -53,8 +54,8 @@ TEST(AskQuestionBox, IsAStyledTopLevelQuestionWithTheGivenTitles)
     bool topLevel = false;
     Qt::WindowFlags flags;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    uitest::whenModalShown([&](QWidget *w) {
-        QMessageBox *b = asBox(w);
+    uitest::whenModalShown([&](QWidget* w) {
+        QMessageBox* b = asBox(w);
         yes = b->button(QMessageBox::Yes)->text();
         no = b->button(QMessageBox::No)->text();
         title = b->windowTitle();
@@ -84,8 +85,8 @@ TEST(ShowWarningBox, HasOneButtonTitledWithTheOkTranslation)
     QString caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString style;
-    uitest::whenModalShown([&](QWidget *w) {
-        QMessageBox *b = asBox(w);
+    uitest::whenModalShown([&](QWidget* w) {
+        QMessageBox* b = asBox(w);
         buttons = b->buttons().size();
         caption = b->buttons().value(0) ? b->buttons().value(0)->text() : QString();
         icon = b->icon();
@@ -101,4 +102,4 @@ TEST(ShowWarningBox, HasOneButtonTitledWithTheOkTranslation)
     EXPECT_TRUE(style.contains(QStringLiteral("QPushButton:pressed{background-color:#00A0EA")));
 }
 
-} // namespace
+}  // namespace

@@ -9,7 +9,7 @@ enum class Ground { Clear, Blue, Rule };
 
 struct Picture
 {
-    const char *name;
+    const char* name;
     int width;
     int height;
     Ground ground;
@@ -47,12 +47,12 @@ const Picture kPictures[] = {
     {"disconnect-load-select.png", 42, 42, Ground::Blue},
 };
 
-bool isBlue(const QColor &c)
+bool isBlue(const QColor& c)
 {
     return c.alpha() == 255 && c.blue() >= 150 && c.blue() - c.red() >= 60;
 }
 
-bool hasWhite(const QImage &image)
+bool hasWhite(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
@@ -65,7 +65,7 @@ bool hasWhite(const QImage &image)
 
 TEST(ResourceImages, EachHasItsSizeAndLook)
 {
-    for (const Picture &p : kPictures) {
+    for (const Picture& p : kPictures) {
         SCOPED_TRACE(p.name);
         const QImage image(QStringLiteral(":/image/resource/") + QLatin1String(p.name));
         ASSERT_FALSE(image.isNull());
@@ -76,16 +76,18 @@ TEST(ResourceImages, EachHasItsSizeAndLook)
             EXPECT_TRUE(hasWhite(image)) << "white mark";
             break;
         case Ground::Blue:
-            EXPECT_TRUE(isBlue(image.pixelColor(p.width / 2, 1))) << image.pixelColor(p.width / 2, 1).name().toStdString();
+            EXPECT_TRUE(isBlue(image.pixelColor(p.width / 2, 1)))
+                << image.pixelColor(p.width / 2, 1).name().toStdString();
             EXPECT_TRUE(hasWhite(image)) << "white mark";
             break;
         case Ground::Rule:
             EXPECT_TRUE(isBlue(image.pixelColor(p.width / 2, p.height / 2)));
-            EXPECT_TRUE(isBlue(image.pixelColor(0, p.height / 2)) && isBlue(image.pixelColor(p.width - 1, p.height / 2)))
+            EXPECT_TRUE(isBlue(image.pixelColor(0, p.height / 2)) &&
+                        isBlue(image.pixelColor(p.width - 1, p.height / 2)))
                 << "the rule spans the width";
             break;
         }
     }
 }
 
-} // namespace
+}  // namespace

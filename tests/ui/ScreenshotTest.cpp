@@ -17,16 +17,16 @@
 // <build>/screenshots/<edition>-<what>.png
 namespace {
 
-QString outputPath(const QString &what)
+QString outputPath(const QString& what)
 {
     const QString dir = QStringLiteral(TOLVO_SCREENSHOT_DIR);
     QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + QLatin1String(uitest::kFullEdition ? "full" : "flight") + QLatin1Char('-') + what
-        + QStringLiteral(".png");
+    return dir + QLatin1Char('/') + QLatin1String(uitest::kFullEdition ? "full" : "flight") +
+           QLatin1Char('-') + what + QStringLiteral(".png");
 }
 
 // Saves the rendering and checks that it is more than one flat colour.
-void save(QWidget &widget, const QString &what)
+void save(QWidget& widget, const QString& what)
 {
     const QImage image = widget.grab().toImage();
     ASSERT_FALSE(image.isNull()) << what.toStdString();
@@ -54,7 +54,7 @@ TEST(Screenshots, DetailedViewReleaseAndDebug)
 // The other two languages, to see that their texts fit the same layout.
 TEST(Screenshots, DetailedViewInTheOtherLanguages)
 {
-    for (const char *language : {"en_US", "zh_TW"}) {
+    for (const char* language : {"en_US", "zh_TW"}) {
         QTranslator translator;
         ASSERT_TRUE(uitest::loadTranslation(translator, language));
         QApplication::installTranslator(&translator);
@@ -78,11 +78,15 @@ TEST(Screenshots, SwitchesInEveryState)
 {
     QWidget sheet;
     sheet.setStyleSheet(QStringLiteral("background-color:rgb(128, 128, 128);"));
-    auto *row = new QHBoxLayout(&sheet);
-    const struct { bool dark; bool off; } looks[] = {{false, false}, {false, true}, {true, false}, {true, true}};
-    QList<SeekBar *> bars;
-    for (const auto &look : looks) {
-        auto *bar = new SeekBar;
+    auto* row = new QHBoxLayout(&sheet);
+    const struct
+    {
+        bool dark;
+        bool off;
+    } looks[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    QList<SeekBar*> bars;
+    for (const auto& look : looks) {
+        auto* bar = new SeekBar;
         bar->setHeight(30);
         if (look.dark)
             bar->useDarkPalette();
@@ -95,21 +99,30 @@ TEST(Screenshots, SwitchesInEveryState)
     for (int i = 0; i < bars.size(); ++i)
         if (looks[i].off)
             QTest::mouseClick(bars[i], Qt::LeftButton, Qt::NoModifier, QPoint(20, 15));
-    ASSERT_TRUE(QTest::qWaitFor([&bars] {
-        for (SeekBar *b : bars)
-            if (b->isAnimating())
-                return false;
-        return true;
-    }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&bars] {
+            for (SeekBar* b : bars)
+                if (b->isAnimating())
+                    return false;
+            return true;
+        },
+        3000));
     save(sheet, QStringLiteral("seekbar-light-on-light-off-dark-on-dark-off"));
 }
 
 TEST(Screenshots, ProgressRingInEveryState)
 {
-    const struct { int state; float progress; const char *what; } looks[] = {
-        {0, 0.0f, "ring-state0-idle"}, {1, 0.0f, "ring-state1-start"}, {1, 0.37f, "ring-state1-37"},
-        {1, 0.85f, "ring-state1-85"}, {2, 0.0f, "ring-state2-done"}};
-    for (const auto &look : looks) {
+    const struct
+    {
+        int state;
+        float progress;
+        const char* what;
+    } looks[] = {{0, 0.0f, "ring-state0-idle"},
+                 {1, 0.0f, "ring-state1-start"},
+                 {1, 0.37f, "ring-state1-37"},
+                 {1, 0.85f, "ring-state1-85"},
+                 {2, 0.0f, "ring-state2-done"}};
+    for (const auto& look : looks) {
         VkCircleProgressForm ring;
         ring.setMinimumSize(150, 150);
         ring.setMaximumSize(150, 150);
@@ -137,15 +150,16 @@ TEST(Screenshots, StateDots)
 
 TEST(Screenshots, MessageBoxes)
 {
-    uitest::whenModalShown([](QWidget *box) {
+    uitest::whenModalShown([](QWidget* box) {
         QTest::qWait(50);
         save(*box, QStringLiteral("box-question"));
         QTest::keyClick(box, Qt::Key_Escape);
     });
-    askQuestionBox(nullptr, MainWindow::tr("LabConfirm"), QStringLiteral("%1?").arg(MainWindow::tr("MsgQuesExit")),
-                   QMessageBox::No, MainWindow::tr("BtnExit"), MainWindow::tr("BtnCancel"));
+    askQuestionBox(nullptr, MainWindow::tr("LabConfirm"),
+                   QStringLiteral("%1?").arg(MainWindow::tr("MsgQuesExit")), QMessageBox::No,
+                   MainWindow::tr("BtnExit"), MainWindow::tr("BtnCancel"));
 
-    uitest::whenModalShown([](QWidget *box) {
+    uitest::whenModalShown([](QWidget* box) {
         QTest::qWait(50);
         save(*box, QStringLiteral("box-warning"));
         QTest::keyClick(box, Qt::Key_Escape);
@@ -153,4 +167,4 @@ TEST(Screenshots, MessageBoxes)
     showWarningBox(nullptr, QStringLiteral("错误"), QStringLiteral("打开串口失败"));
 }
 
-} // namespace
+}  // namespace

@@ -24,7 +24,10 @@ struct SwitchFixture : ::testing::Test
         QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier, at);
     }
 
-    bool waitForSlideEnd() { return QTest::qWaitFor([this] { return !bar.isAnimating(); }, 3000); }
+    bool waitForSlideEnd()
+    {
+        return QTest::qWaitFor([this] { return !bar.isAnimating(); }, 3000);
+    }
 
     SeekBar bar;
 };
@@ -118,7 +121,8 @@ TEST(SeekBar, PaletteFollowsTheEditionAndDarkOnRequest)
     // Switched on: the knob sits left and the on colour fills the right part.
     const QImage light = bar.grab().toImage();
     const QColor expectedOn = uitest::kFullEdition ? QColor(226, 128, 29) : QColor(8, 141, 242);
-    EXPECT_TRUE(uitest::near(light.pixelColor(50, 3), expectedOn)) << light.pixelColor(50, 3).name().toStdString();
+    EXPECT_TRUE(uitest::near(light.pixelColor(50, 3), expectedOn))
+        << light.pixelColor(50, 3).name().toStdString();
     const QColor corner = uitest::kFullEdition ? QColor(255, 255, 255) : QColor(41, 45, 49);
     EXPECT_TRUE(uitest::near(light.pixelColor(0, 0), corner)) << "outside the rounded outline";
     EXPECT_TRUE(uitest::near(light.pixelColor(74, 29), corner));
@@ -135,11 +139,12 @@ struct Palette
 // Both states of a switch in the edition's own palette and in the dark one.
 TEST(SeekBar, BothStatesShowTheirPaletteColours)
 {
-    const Palette light{QColor(255, 255, 255), QColor(190, 190, 190), QColor(245, 245, 245), QColor(226, 128, 29)};
+    const Palette light{QColor(255, 255, 255), QColor(190, 190, 190), QColor(245, 245, 245),
+                        QColor(226, 128, 29)};
     const Palette dark{QColor(41, 45, 49), QColor(102, 102, 102), QColor(255, 255, 255), QColor(8, 141, 242)};
     for (bool makeDark : {false, true}) {
         SCOPED_TRACE(makeDark ? "dark" : "edition default");
-        const Palette &expected = (makeDark || !uitest::kFullEdition) ? dark : light;
+        const Palette& expected = (makeDark || !uitest::kFullEdition) ? dark : light;
         SeekBar bar;
         bar.setHeight(30);
         if (makeDark)
@@ -148,17 +153,19 @@ TEST(SeekBar, BothStatesShowTheirPaletteColours)
         bar.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
         const QImage on = bar.grab().toImage();
-        EXPECT_TRUE(uitest::near(on.pixelColor(50, 3), expected.on)) << on.pixelColor(50, 3).name().toStdString();
+        EXPECT_TRUE(uitest::near(on.pixelColor(50, 3), expected.on))
+            << on.pixelColor(50, 3).name().toStdString();
         EXPECT_TRUE(uitest::near(on.pixelColor(15, 15), expected.knob)) << "knob on the left";
         EXPECT_TRUE(uitest::near(on.pixelColor(0, 0), expected.background)) << "corner outside the outline";
 
         QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(20, 15));
         ASSERT_TRUE(QTest::qWaitFor([&bar] { return !bar.isAnimating(); }, 3000));
         const QImage off = bar.grab().toImage();
-        EXPECT_TRUE(uitest::near(off.pixelColor(20, 3), expected.off)) << off.pixelColor(20, 3).name().toStdString();
+        EXPECT_TRUE(uitest::near(off.pixelColor(20, 3), expected.off))
+            << off.pixelColor(20, 3).name().toStdString();
         EXPECT_TRUE(uitest::near(off.pixelColor(60, 15), expected.knob)) << "knob on the right";
         EXPECT_TRUE(uitest::near(off.pixelColor(0, 29), expected.background));
     }
 }
 
-} // namespace
+}  // namespace

@@ -27,7 +27,7 @@ public:
     {
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box && box->isVisible() && box->text() == noDeviceText()) {
                 ++dismissed;
                 box->accept();
@@ -66,28 +66,28 @@ struct StartedConsole
 
     NoDeviceNoticeDismisser dismisser;
     std::unique_ptr<VkSimulationSimplyWindow> window;
-    VkSimulationSimplyForm *form;
-    MainWindow *detailed;
+    VkSimulationSimplyForm* form;
+    MainWindow* detailed;
     QSignalSpy noPort;
     QSignalSpy result;
     QSize sizeAtConstruction;
     bool detectionOver = false;
-    VkCircleProgressForm *ring = nullptr;
-    QLabel *advice = nullptr;
+    VkCircleProgressForm* ring = nullptr;
+    QLabel* advice = nullptr;
 };
 
 // <build>/screenshots/<edition>-<what>.png
-inline QString screenshotPath(const QString &what)
+inline QString screenshotPath(const QString& what)
 {
     const QString dir = QStringLiteral(TOLVO_SCREENSHOT_DIR);
     QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + QLatin1String(kFullEdition ? "full" : "flight") + QLatin1Char('-') + what
-        + QStringLiteral(".png");
+    return dir + QLatin1Char('/') + QLatin1String(kFullEdition ? "full" : "flight") + QLatin1Char('-') +
+           what + QStringLiteral(".png");
 }
 
-inline bool saveScreenshot(QWidget &widget, const QString &what)
+inline bool saveScreenshot(QWidget& widget, const QString& what)
 {
     return widget.grab().toImage().save(screenshotPath(what));
 }
 
-} // namespace uitest
+}  // namespace uitest

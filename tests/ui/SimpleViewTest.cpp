@@ -21,25 +21,25 @@ using uitest::child;
 using uitest::kFullEdition;
 using uitest::StartedConsole;
 
-QString formText(const char *key)
+QString formText(const char* key)
 {
     return QCoreApplication::translate("VkSimulationSimplyForm", key);
 }
 
 // A press on the widget under `at` (window coordinates), passed up the parents as Qt does.
-void pressAt(QWidget &window, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+void pressAt(QWidget& window, QPoint at, Qt::MouseButton button = Qt::LeftButton)
 {
-    QWidget *target = window.childAt(at);
+    QWidget* target = window.childAt(at);
     if (!target)
         target = &window;
     QTest::mousePress(target, button, Qt::NoModifier, target->mapFrom(&window, at));
     QTest::mouseRelease(target, button, Qt::NoModifier, target->mapFrom(&window, at));
 }
 
-void moveMouse(QWidget &window, QPoint globalTo)
+void moveMouse(QWidget& window, QPoint globalTo)
 {
-    QMouseEvent move(QEvent::MouseMove, window.mapFromGlobal(globalTo), globalTo, Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, window.mapFromGlobal(globalTo), globalTo, Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &move);
 }
 
@@ -47,7 +47,7 @@ TEST(SimpleView, LookOfTheEdition)
 {
     StartedConsole console;
     ASSERT_TRUE(console.detectionOver);
-    VkSimulationSimplyWindow &window = *console.window;
+    VkSimulationSimplyWindow& window = *console.window;
     // Shown, the window grows to its layout's minimum (271 high) until the
     // fault panel button fixes its size.
     EXPECT_EQ(console.sizeAtConstruction, QSize(453, 270));
@@ -60,7 +60,7 @@ TEST(SimpleView, LookOfTheEdition)
               formText("BtnSoftware") + "\n" + formText("BtnDynamics"));
     EXPECT_FALSE(child<QWidget>(*console.form, "fraStateSetting")->isVisible());
     EXPECT_FALSE(child<QWidget>(*console.form, "labVersion")->isVisible());
-    for (const char *name : {"sbEngine", "sbRudder", "sbGps", "sbMotor"})
+    for (const char* name : {"sbEngine", "sbRudder", "sbGps", "sbMotor"})
         EXPECT_EQ(child<SeekBar>(*console.form, name)->size(), QSize(75, 30)) << name;
     EXPECT_FALSE(console.detailed->isVisible());
 
@@ -75,10 +75,14 @@ TEST(SimpleView, LookOfTheEdition)
 TEST(SimpleView, FaultPanelFixesTheWindowSizeAndNotTheDragArea)
 {
     StartedConsole console;
-    auto *button = child<QPushButton>(*console.form, "btnDetail");
-    auto *panel = child<QWidget>(*console.form, "fraStateSetting");
-    const struct { bool panelOut; QSize size; } steps[] = {{true, {453, 378}}, {false, {453, 255}}, {true, {453, 378}}};
-    for (const auto &step : steps) {
+    auto* button = child<QPushButton>(*console.form, "btnDetail");
+    auto* panel = child<QWidget>(*console.form, "fraStateSetting");
+    const struct
+    {
+        bool panelOut;
+        QSize size;
+    } steps[] = {{true, {453, 378}}, {false, {453, 255}}, {true, {453, 378}}};
+    for (const auto& step : steps) {
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(panel->isVisible(), step.panelOut);
         EXPECT_EQ(child<QWidget>(*console.form, "labVersion")->isVisible(), step.panelOut);
@@ -91,24 +95,23 @@ TEST(SimpleView, FaultPanelFixesTheWindowSizeAndNotTheDragArea)
 
 struct DragCase
 {
-    const char *name;
+    const char* name;
     QPoint press;
     Qt::MouseButton button;
     bool moves;
 };
 
 class WindowDrag : public ::testing::TestWithParam<DragCase>
-{
-};
+{};
 
 TEST_P(WindowDrag, OnlyALeftPressInTheTopFiftyPixelsDrags)
 {
-    const DragCase &c = GetParam();
+    const DragCase& c = GetParam();
     StartedConsole console;
-    VkSimulationSimplyWindow &window = *console.window;
+    VkSimulationSimplyWindow& window = *console.window;
     window.move(100, 100);
     const QPoint before = window.pos();
-    QWidget *target = window.childAt(c.press);
+    QWidget* target = window.childAt(c.press);
     ASSERT_NE(target, nullptr);
     QTest::mousePress(target, c.button, Qt::NoModifier, target->mapFrom(&window, c.press));
     EXPECT_EQ(window.isDragging(), c.moves);
@@ -119,16 +122,16 @@ TEST_P(WindowDrag, OnlyALeftPressInTheTopFiftyPixelsDrags)
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, WindowDrag,
-    ::testing::Values(DragCase{"LeftAtY49", {200, 49}, Qt::LeftButton, true},
-                      DragCase{"LeftAtY0", {3, 0}, Qt::LeftButton, true},
-                      DragCase{"LeftAtY50", {200, 50}, Qt::LeftButton, false},
-                      DragCase{"RightAtY10", {200, 10}, Qt::RightButton, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Values(DragCase{"LeftAtY49", {200, 49}, Qt::LeftButton, true},
+                                           DragCase{"LeftAtY0", {3, 0}, Qt::LeftButton, true},
+                                           DragCase{"LeftAtY50", {200, 50}, Qt::LeftButton, false},
+                                           DragCase{"RightAtY10", {200, 10}, Qt::RightButton, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SimpleView, SwitchingViewsBothWaysKeepsEachWindowsGeometry)
 {
     StartedConsole console;
-    VkSimulationSimplyWindow &window = *console.window;
+    VkSimulationSimplyWindow& window = *console.window;
     QTest::mouseClick(child<QPushButton>(*console.form, "btnDetail"), Qt::LeftButton);
     window.move(120, 90);
     const QRect simpleGeometry = window.geometry();
@@ -161,19 +164,18 @@ TEST(SimpleView, SwitchingViewsBothWaysKeepsEachWindowsGeometry)
 
 struct LogoCase
 {
-    const char *name;
+    const char* name;
     std::vector<qint64> pressTimes;  // ms
     bool onLogo;
     int fired;
 };
 
 class LogoSeries : public ::testing::TestWithParam<LogoCase>
-{
-};
+{};
 
 TEST_P(LogoSeries, FiresOnTheFifthPressWithin300MsGaps)
 {
-    const LogoCase &c = GetParam();
+    const LogoCase& c = GetParam();
     StartedConsole console;
     qint64 now = 1000000;
     console.form->setClock([&now] { return now; });
@@ -190,32 +192,39 @@ TEST_P(LogoSeries, FiresOnTheFifthPressWithin300MsGaps)
     EXPECT_EQ(console.window->isVisible(), c.fired == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Presses, LogoSeries,
+INSTANTIATE_TEST_SUITE_P(
+    Presses, LogoSeries,
     ::testing::Values(LogoCase{"FiveWith300MsGaps", {0, 300, 600, 900, 1200}, true, 1},
                       LogoCase{"FourAreNotEnough", {0, 300, 600, 900}, true, 0},
                       LogoCase{"A301MsGapRestartsTheCount", {0, 300, 601, 901, 1201, 1501}, true, 0},
                       LogoCase{"FiveAfterTheRestart", {0, 300, 601, 901, 1201, 1501, 1801}, true, 1},
                       LogoCase{"ASixthQuickPressFiresAgain", {0, 10, 20, 30, 40, 50}, true, 2},
                       LogoCase{"BesideTheLogo", {0, 10, 20, 30, 40}, false, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Link states as the detailed view publishes them, and the advice they give.
 struct AdviceCase
 {
-    const char *name;
+    const char* name;
     QMap<int, int> states;
-    std::vector<const char *> keys;  // the advice text's lines, as translation keys
+    std::vector<const char*> keys;  // the advice text's lines, as translation keys
     int ring;
 };
 
-const char *const kDisconnected = "LabCommunicationDiscnnect";
+const char* const kDisconnected = "LabCommunicationDiscnnect";
 
 std::vector<AdviceCase> adviceCases()
 {
     if (!kFullEdition) {
         return {
-            {"AllSilent", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}, {kDisconnected, "LabOpenDynamicSoftButton"}, 0},
-            {"OnlySerialSidesCount", {{0, 1}, {2, 1}, {4, 1}}, {kDisconnected, "LabOpenDynamicSoftButton"}, 0},
+            {"AllSilent",
+             {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}},
+             {kDisconnected, "LabOpenDynamicSoftButton"},
+             0},
+            {"OnlySerialSidesCount",
+             {{0, 1}, {2, 1}, {4, 1}},
+             {kDisconnected, "LabOpenDynamicSoftButton"},
+             0},
             {"FlightStrong", {{1, 1}}, {}, 1},
             {"FlightWeak", {{1, 2}}, {}, 1},
             {"OnlyTrackerUdp", {{5, 1}}, {}, 1},
@@ -223,15 +232,24 @@ std::vector<AdviceCase> adviceCases()
         };
     }
     return {
-        {"AllSilent", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}, {kDisconnected, "LabOpenDynamicSoftButton"}, 0},
+        {"AllSilent",
+         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}},
+         {kDisconnected, "LabOpenDynamicSoftButton"},
+         0},
         {"EmptyMap", {}, {kDisconnected, "LabOpenDynamicSoftButton"}, 0},
         {"OnlySerialSidesCount", {{0, 1}, {2, 1}, {4, 1}}, {kDisconnected, "LabOpenDynamicSoftButton"}, 0},
         {"FlightWithoutKey3", {{1, 1}}, {kDisconnected, "LabClickF8InDynamicSoft"}, 0},
         {"FlightWeakGimbalSilent", {{1, 2}, {3, 0}, {5, 1}}, {kDisconnected, "LabClickF8InDynamicSoft"}, 0},
         {"GimbalWithoutFlight", {{1, 0}, {3, 1}}, {kDisconnected, "LabClickReopenButton"}, 0},
         {"GimbalWeakWithoutFlight", {{3, 2}}, {kDisconnected, "LabClickReopenButton"}, 0},
-        {"FlightWeakGimbalStrong", {{1, 2}, {3, 1}}, {"LabCommunicationUnsmooth", "LabReduceSimulationEffects"}, 2},
-        {"FlightWeakGimbalWeak", {{1, 2}, {3, 2}}, {"LabCommunicationUnsmooth", "LabReduceSimulationEffects"}, 2},
+        {"FlightWeakGimbalStrong",
+         {{1, 2}, {3, 1}},
+         {"LabCommunicationUnsmooth", "LabReduceSimulationEffects"},
+         2},
+        {"FlightWeakGimbalWeak",
+         {{1, 2}, {3, 2}},
+         {"LabCommunicationUnsmooth", "LabReduceSimulationEffects"},
+         2},
         {"BothStrong", {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}, {}, 2},
         {"FlightStrongGimbalWeak", {{1, 1}, {3, 2}}, {}, 2},
         {"OnlyTrackerUdp", {{5, 1}}, {}, 2},
@@ -239,21 +257,20 @@ std::vector<AdviceCase> adviceCases()
     };
 }
 
-QString adviceOf(const std::vector<const char *> &keys)
+QString adviceOf(const std::vector<const char*>& keys)
 {
     QStringList lines;
-    for (const char *key : keys)
+    for (const char* key : keys)
         lines << formText(key);
     return lines.join(QLatin1Char('\n'));
 }
 
-class Advice : public ::testing::TestWithParam<const char *>
-{
-};
+class Advice : public ::testing::TestWithParam<const char*>
+{};
 
 TEST_P(Advice, ForEveryCombinationOfLinkStates)
 {
-    const char *language = GetParam();
+    const char* language = GetParam();
     QTranslator translator;
     ASSERT_TRUE(uitest::loadTranslation(translator, language));
     QApplication::installTranslator(&translator);
@@ -265,11 +282,11 @@ TEST_P(Advice, ForEveryCombinationOfLinkStates)
         EXPECT_EQ(console.advice->text(), QString());
         ASSERT_TRUE(QTest::qWaitFor([&] { return console.ring->currentState() == 2; }));
 
-        for (const AdviceCase &c : adviceCases()) {
+        for (const AdviceCase& c : adviceCases()) {
             emit console.detailed->notifyLinkState(c.states);
             const QString expected = adviceOf(c.keys);
             EXPECT_EQ(console.advice->text(), expected) << language << " " << c.name;
-            for (const char *key : c.keys)
+            for (const char* key : c.keys)
                 EXPECT_NE(formText(key), QLatin1String(key)) << language << " has no text for " << key;
             EXPECT_EQ(console.ring->currentState(), c.ring) << c.name;
             if (c.ring == 1) {
@@ -298,8 +315,9 @@ TEST(SimpleView, AdviceIsWordedAsTheEnglishTranslationSays)
         EXPECT_EQ(console.advice->text(),
                   QStringLiteral("No traffic with the simulator.\nClick Start Sim to open the simulator."));
         emit console.detailed->notifyAutoOpenResult(0);
-        EXPECT_EQ(console.advice->text(), QStringLiteral("Not all devices were found.\nRestart the devices, then "
-                                                         "click Auto open to try again."));
+        EXPECT_EQ(console.advice->text(),
+                  QStringLiteral("Not all devices were found.\nRestart the devices, then "
+                                 "click Auto open to try again."));
     }
     QApplication::removeTranslator(&translator);
 }
@@ -317,7 +335,8 @@ TEST(SimpleView, LinkStatesOnlyCountAfterASuccessfulAutoOpen)
     const tdu4 required = VkShellInstance::instance().requiredDevices;
     emit console.detailed->notifyAutoOpenResult(required & ~DeviceBits::kFcs);
     EXPECT_FALSE(console.form->isAutoOpenSucceeded());
-    const QString failure = formText("LabEquipmentDisconnect") + "\n" + formText("LabRestartEquipmentAndReopen");
+    const QString failure =
+        formText("LabEquipmentDisconnect") + "\n" + formText("LabRestartEquipmentAndReopen");
     EXPECT_EQ(console.advice->text(), failure);
     EXPECT_EQ(console.form->autoOpenFailureText(required), QString());
     // The ring goes back to idle a moment after a failure.
@@ -339,13 +358,13 @@ TEST(SimpleView, NoSerialPortNoticeResetsTheRing)
 }
 
 // Clicks a switch and waits for its slide to end.
-void flip(SeekBar *bar)
+void flip(SeekBar* bar)
 {
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, bar->height() / 2));
     ASSERT_TRUE(QTest::qWaitFor([bar] { return !bar->isAnimating(); }));
 }
 
-std::vector<uint8_t> next(const UdpPeer &peer)
+std::vector<uint8_t> next(const UdpPeer& peer)
 {
     std::vector<uint8_t> d;
     return peer.Receive(d, 3000) ? d : std::vector<uint8_t>{};
@@ -360,13 +379,18 @@ TEST(SimpleViewButtons, FaultSwitchesSendToTheFlightPlugInsControlPort)
     StartedConsole console;
     QTest::mouseClick(child<QPushButton>(*console.form, "btnDetail"), Qt::LeftButton);
 
-    const struct { const char *name; Bytes first; Bytes second; } cases[] = {
+    const struct
+    {
+        const char* name;
+        Bytes first;
+        Bytes second;
+    } cases[] = {
         {"sbEngine", {0x11, 1, 1}, {0x11, 1, 0}},
         {"sbRudder", {0x13, 1, 1}, {0x13, 1, 0}},
         {"sbGps", {0x12, 1, 1}, {0x12, 1, 0}},
     };
-    for (const auto &c : cases) {
-        SeekBar *bar = child<SeekBar>(*console.form, c.name);
+    for (const auto& c : cases) {
+        SeekBar* bar = child<SeekBar>(*console.form, c.name);
         flip(bar);
         EXPECT_EQ(next(flightControl), c.first) << c.name;
         flip(bar);
@@ -374,7 +398,7 @@ TEST(SimpleViewButtons, FaultSwitchesSendToTheFlightPlugInsControlPort)
     }
 
     // An empty motor number travels as 0 and lands in the detailed view's field.
-    SeekBar *motor = child<SeekBar>(*console.form, "sbMotor");
+    SeekBar* motor = child<SeekBar>(*console.form, "sbMotor");
     flip(motor);
     EXPECT_EQ(next(flightControl), (Bytes{0x14, 2, 0, 1}));
     EXPECT_EQ(child<QLineEdit>(*console.detailed, "lineEdit")->text(), QStringLiteral("0"));
@@ -390,14 +414,18 @@ TEST(SimpleViewButtons, TargetButtonShowsAndHidesTheTarget)
     UdpPeer target(7680);
     ASSERT_TRUE(target.Bound());
     StartedConsole console;
-    auto *button = child<QPushButton>(*console.form, "btnShowTarget");
+    auto* button = child<QPushButton>(*console.form, "btnShowTarget");
     if (!kFullEdition) {
         EXPECT_FALSE(button->isVisible());
         return;
     }
-    const struct { Bytes datagram; const char *text; bool shown; } presses[] = {
-        {{0x11, 1}, "隐藏\n目标", true}, {{0x11, 0}, "显示\n目标", false}};
-    for (const auto &p : presses) {
+    const struct
+    {
+        Bytes datagram;
+        const char* text;
+        bool shown;
+    } presses[] = {{{0x11, 1}, "隐藏\n目标", true}, {{0x11, 0}, "显示\n目标", false}};
+    for (const auto& p : presses) {
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(next(target), p.datagram);
         EXPECT_EQ(button->text(), QString::fromUtf8(p.text));
@@ -411,10 +439,10 @@ TEST(SimpleViewButtons, StartButtonRunsTheSimulatorStart)
         << "a saved simulator path would start a program: " << MainWindow::simulatorPathFile().toStdString();
     StartedConsole console;
     QString title;
-    uitest::whenModalShown([&title](QWidget *box) {
+    uitest::whenModalShown([&title](QWidget* box) {
         title = box->windowTitle();
         // No: no file dialog, nothing saved.
-        static_cast<QMessageBox *>(box)->button(QMessageBox::No)->click();
+        static_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
     });
     QTest::mouseClick(child<QPushButton>(*console.form, "btnOpenXplane"), Qt::LeftButton);
     EXPECT_EQ(title, MainWindow::tr("MsgNoexeOpenFailTitle"));
@@ -439,4 +467,4 @@ TEST(Screenshots, SimpleView)
     EXPECT_TRUE(uitest::saveScreenshot(*console.window, QStringLiteral("simple")));
 }
 
-} // namespace
+}  // namespace

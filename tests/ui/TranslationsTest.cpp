@@ -10,8 +10,8 @@ namespace {
 
 struct Key
 {
-    const char *context;
-    const char *source;
+    const char* context;
+    const char* source;
 };
 
 // Every translated text the console's windows look up, by context.
@@ -106,27 +106,28 @@ const QRegularExpression kHan(QStringLiteral("\\p{Han}"));
 
 struct Language
 {
-    const char *code;
+    const char* code;
     bool chinese;
 };
 
 TEST(Translations, EveryKeyHasRealWordingInAllThreeFiles)
 {
-    const Language languages[] = {
-        {"zh_CN", true}, {"zh_TW", true}, {"en_US", false}};
-    for (const Language &language : languages) {
+    const Language languages[] = {{"zh_CN", true}, {"zh_TW", true}, {"en_US", false}};
+    for (const Language& language : languages) {
         QTranslator translator;
         ASSERT_TRUE(uitest::loadTranslation(translator, language.code)) << language.code;
-        for (const Key &key : kKeys) {
+        for (const Key& key : kKeys) {
             const QString text = translator.translate(key.context, key.source);
-            const QString where = QStringLiteral("%1 %2::%3").arg(QLatin1String(language.code),
-                                                                QLatin1String(key.context), QString::fromUtf8(key.source));
+            const QString where = QStringLiteral("%1 %2::%3")
+                                      .arg(QLatin1String(language.code), QLatin1String(key.context),
+                                           QString::fromUtf8(key.source));
             ASSERT_FALSE(text.isEmpty()) << where.toStdString();
-            const bool digitsOrName = QString::fromUtf8(key.source) == QLatin1String("0")
-                || text == QLatin1String("GPS") || text.startsWith(QLatin1String("Tolvo"));
+            const bool digitsOrName = QString::fromUtf8(key.source) == QLatin1String("0") ||
+                                      text == QLatin1String("GPS") || text.startsWith(QLatin1String("Tolvo"));
             if (digitsOrName)
                 continue;
-            EXPECT_EQ(text.contains(kHan), language.chinese) << where.toStdString() << " -> " << text.toStdString();
+            EXPECT_EQ(text.contains(kHan), language.chinese)
+                << where.toStdString() << " -> " << text.toStdString();
         }
     }
 }
@@ -138,7 +139,8 @@ TEST(Translations, TraditionalChineseIsNotTheSimplifiedText)
     ASSERT_TRUE(uitest::loadTranslation(traditional, "zh_TW"));
     EXPECT_EQ(traditional.translate("MainWindow", "StatusUnConnect"), QStringLiteral("未連接"));
     EXPECT_EQ(simplified.translate("MainWindow", "StatusUnConnect"), QStringLiteral("未连接"));
-    EXPECT_NE(traditional.translate("MainWindow", "LabStateSetting"), simplified.translate("MainWindow", "LabStateSetting"));
+    EXPECT_NE(traditional.translate("MainWindow", "LabStateSetting"),
+              simplified.translate("MainWindow", "LabStateSetting"));
 }
 
-} // namespace
+}  // namespace

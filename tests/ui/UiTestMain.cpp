@@ -7,7 +7,7 @@
 
 // Widget tests need a QApplication; they run with the simplified Chinese
 // translation installed, as on the machines the console is made for.
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);

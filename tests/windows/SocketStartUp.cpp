@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-class SocketStartUp : public ::testing::Environment {
+class SocketStartUp : public ::testing::Environment
+{
 public:
     void SetUp() override { ASSERT_EQ(SocketApi::StartUp(), 0); }
 };
 const ::testing::Environment* const g_sockets = ::testing::AddGlobalTestEnvironment(new SocketStartUp);
-} // namespace
+}  // namespace

@@ -19,125 +19,142 @@ namespace names = simhost::DataRefNames;
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int) { g_stop = 1; }
+void onSignal(int)
+{
+    g_stop = 1;
+}
 
-constexpr int kF8 = 119;        // XPLM_VK_F8
-constexpr int kKeyDown = 8;     // xplm_DownFlag
+constexpr int kF8 = 119;     // XPLM_VK_F8
+constexpr int kKeyDown = 8;  // xplm_DownFlag
 
-void usage() {
-  std::fprintf(stderr,
-               "usage: tolvo_demo_simulator --folder DIR [--aircraft DIR] [--duration S] [--png FILE]\n"
-               "         [--png-every S] [--f8-after S] [--screen WxH]\n"
-               "  --folder     simulator folder: plug-ins from DIR/Resources/plugins, settings files in DIR\n"
-               "  --aircraft   aircraft folder (default DIR/Aircraft/Vaskel)\n"
-               "  --png        the rendered frame (the gimbal camera once F8 was pressed), every --png-every\n"
-               "               seconds (default 5) and at the end\n"
-               "  --f8-after   press F8 after S seconds (default 3; negative: never)\n");
+void usage()
+{
+    std::fprintf(
+        stderr,
+        "usage: tolvo_demo_simulator --folder DIR [--aircraft DIR] [--duration S] [--png FILE]\n"
+        "         [--png-every S] [--f8-after S] [--screen WxH]\n"
+        "  --folder     simulator folder: plug-ins from DIR/Resources/plugins, settings files in DIR\n"
+        "  --aircraft   aircraft folder (default DIR/Aircraft/Vaskel)\n"
+        "  --png        the rendered frame (the gimbal camera once F8 was pressed), every --png-every\n"
+        "               seconds (default 5) and at the end\n"
+        "  --f8-after   press F8 after S seconds (default 3; negative: never)\n");
 }
 
 // One rendered frame: rendering stays off between pictures so that the
 // flight loop keeps its 100 frames per second.
-bool savePicture(simhost::SimHost& host, const std::string& png) {
-  host.SetRendering(true);
-  host.Step(1);
-  host.SetRendering(false);
-  return host.SaveFramePng(png);
+bool savePicture(simhost::SimHost& host, const std::string& png)
+{
+    host.SetRendering(true);
+    host.Step(1);
+    host.SetRendering(false);
+    return host.SaveFramePng(png);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::string folder, aircraft, png;
-  double duration = 0, pngEvery = 5, f8After = 3;
-  int width = 800, height = 600;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (i + 1 >= argc) {
-      usage();
-      return 2;
+int main(int argc, char** argv)
+{
+    std::string folder, aircraft, png;
+    double duration = 0, pngEvery = 5, f8After = 3;
+    int width = 800, height = 600;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (i + 1 >= argc) {
+            usage();
+            return 2;
+        }
+        const char* v = argv[++i];
+        if (a == "--folder")
+            folder = v;
+        else if (a == "--aircraft")
+            aircraft = v;
+        else if (a == "--duration")
+            duration = std::atof(v);
+        else if (a == "--png")
+            png = v;
+        else if (a == "--png-every")
+            pngEvery = std::atof(v);
+        else if (a == "--f8-after")
+            f8After = std::atof(v);
+        else if (a == "--screen") {
+            if (std::sscanf(v, "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+                usage();
+                return 2;
+            }
+        } else {
+            usage();
+            return 2;
+        }
     }
-    const char* v = argv[++i];
-    if (a == "--folder") folder = v;
-    else if (a == "--aircraft") aircraft = v;
-    else if (a == "--duration") duration = std::atof(v);
-    else if (a == "--png") png = v;
-    else if (a == "--png-every") pngEvery = std::atof(v);
-    else if (a == "--f8-after") f8After = std::atof(v);
-    else if (a == "--screen") {
-      if (std::sscanf(v, "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+    if (folder.empty() || pngEvery <= 0) {
         usage();
         return 2;
-      }
-    } else {
-      usage();
-      return 2;
     }
-  }
-  if (folder.empty() || pngEvery <= 0) {
-    usage();
-    return 2;
-  }
-  if (aircraft.empty()) aircraft = folder + "/Aircraft/Vaskel";
-  // The plug-ins read their settings files from the working directory.
-  if (::chdir(folder.c_str()) != 0) {
-    std::fprintf(stderr, "tolvo_demo_simulator: cannot enter %s\n", folder.c_str());
-    return 1;
-  }
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
+    if (aircraft.empty())
+        aircraft = folder + "/Aircraft/Vaskel";
+    // The plug-ins read their settings files from the working directory.
+    if (::chdir(folder.c_str()) != 0) {
+        std::fprintf(stderr, "tolvo_demo_simulator: cannot enter %s\n", folder.c_str());
+        return 1;
+    }
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
 
-  simhost::SimHost host;
-  host.SetSimulatorFolder(folder);
-  host.SetAircraftFolder(aircraft);
-  host.SetAircraftKind(simhost::AircraftKind::Multirotor);
-  host.SetScreenSize(width, height);
-  host.SetFrameTime(0.01);
-  host.SetRealTime(true);
-  host.SetRendering(false);
-  const int plugins = host.AddPluginsFromFolder();
-  if (plugins <= 0 || !host.Start()) {
-    std::fprintf(stderr, "tolvo_demo_simulator: %s\n",
-                 plugins <= 0 ? "no plug-in in Resources/plugins" : host.LastError().c_str());
-    return 1;
-  }
-  for (const simhost::PluginView& p : host.Plugins())
-    std::printf("plug-in %s: \"%s\" %s\n", p.path.c_str(), p.name.c_str(), p.started ? "started" : "not started");
-  std::fflush(stdout);
+    simhost::SimHost host;
+    host.SetSimulatorFolder(folder);
+    host.SetAircraftFolder(aircraft);
+    host.SetAircraftKind(simhost::AircraftKind::Multirotor);
+    host.SetScreenSize(width, height);
+    host.SetFrameTime(0.01);
+    host.SetRealTime(true);
+    host.SetRendering(false);
+    const int plugins = host.AddPluginsFromFolder();
+    if (plugins <= 0 || !host.Start()) {
+        std::fprintf(stderr, "tolvo_demo_simulator: %s\n",
+                     plugins <= 0 ? "no plug-in in Resources/plugins" : host.LastError().c_str());
+        return 1;
+    }
+    for (const simhost::PluginView& p : host.Plugins())
+        std::printf("plug-in %s: \"%s\" %s\n", p.path.c_str(), p.name.c_str(),
+                    p.started ? "started" : "not started");
+    std::fflush(stdout);
 
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point started = Clock::now();
-  double nextPrint = 1, nextPicture = pngEvery;
-  bool f8Pressed = f8After < 0;
-  while (!g_stop) {
-    const double t = std::chrono::duration<double>(Clock::now() - started).count();
-    if (duration > 0 && t >= duration) break;
-    if (!f8Pressed && t >= f8After) {
-      f8Pressed = true;
-      const int handled = host.PressHotKey(kF8, kKeyDown);
-      std::printf("pressed F8 (%s)\n", handled > 0 ? "a plug-in took it" : "no plug-in has it");
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    double nextPrint = 1, nextPicture = pngEvery;
+    bool f8Pressed = f8After < 0;
+    while (!g_stop) {
+        const double t = std::chrono::duration<double>(Clock::now() - started).count();
+        if (duration > 0 && t >= duration)
+            break;
+        if (!f8Pressed && t >= f8After) {
+            f8Pressed = true;
+            const int handled = host.PressHotKey(kF8, kKeyDown);
+            std::printf("pressed F8 (%s)\n", handled > 0 ? "a plug-in took it" : "no plug-in has it");
+        }
+        host.Step(1);
+        if (!png.empty() && t >= nextPicture) {
+            nextPicture += pngEvery;
+            savePicture(host, png);
+        }
+        if (t >= nextPrint) {
+            nextPrint += 1;
+            const simhost::CameraView c = host.Camera();
+            std::printf(
+                "sim %.0f s | alt %.2f m pitch %.1f roll %.1f hdg %.1f | camera %s pitch %.1f heading %.1f "
+                "zoom %.2f\n",
+                t, host.Get(names::kElevation), host.Get(names::kTheta), host.Get(names::kPhi),
+                host.Get(names::kPsi), c.controlled ? "plug-in" : "aircraft", c.pitch, c.heading, c.zoom);
+            std::fflush(stdout);
+        }
     }
-    host.Step(1);
-    if (!png.empty() && t >= nextPicture) {
-      nextPicture += pngEvery;
-      savePicture(host, png);
+    if (!png.empty()) {
+        if (savePicture(host, png))
+            std::printf("camera picture: %s\n", png.c_str());
+        else
+            std::fprintf(stderr, "tolvo_demo_simulator: cannot write %s\n", png.c_str());
     }
-    if (t >= nextPrint) {
-      nextPrint += 1;
-      const simhost::CameraView c = host.Camera();
-      std::printf("sim %.0f s | alt %.2f m pitch %.1f roll %.1f hdg %.1f | camera %s pitch %.1f heading %.1f "
-                  "zoom %.2f\n",
-                  t, host.Get(names::kElevation), host.Get(names::kTheta), host.Get(names::kPhi),
-                  host.Get(names::kPsi), c.controlled ? "plug-in" : "aircraft", c.pitch, c.heading, c.zoom);
-      std::fflush(stdout);
-    }
-  }
-  if (!png.empty()) {
-    if (savePicture(host, png))
-      std::printf("camera picture: %s\n", png.c_str());
-    else
-      std::fprintf(stderr, "tolvo_demo_simulator: cannot write %s\n", png.c_str());
-  }
-  host.Stop();
-  std::printf("simulator stopped after %ld frames\n", host.Frames());
-  return 0;
+    host.Stop();
+    std::printf("simulator stopped after %ld frames\n", host.Frames());
+    return 0;
 }

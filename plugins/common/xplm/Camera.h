@@ -10,7 +10,8 @@ enum {
 
 // x, y, z: local metres. Angles in degrees from a camera looking level along
 // -z: heading clockwise, pitch nose up, roll right. zoom 1 = normal, 2 = 2x.
-typedef struct {
+typedef struct
+{
     float x;
     float y;
     float z;
@@ -23,7 +24,8 @@ typedef struct {
 // Fill every field and return 1 to place the camera, 0 to give it back. When
 // the simulator takes control away it calls once with inIsLosingControl 1
 // and a NULL position.
-typedef int (*XPLMCameraControl_f)(XPLMCameraPosition_t* outCameraPosition, int inIsLosingControl, void* inRefcon);
+typedef int (*XPLMCameraControl_f)(XPLMCameraPosition_t* outCameraPosition, int inIsLosingControl,
+                                   void* inRefcon);
 }
 
 XPLM_API void XPLMControlCamera(XPLMCameraControlDuration inHowLong, XPLMCameraControl_f inControlFunc,

@@ -61,5 +61,4 @@ enum {
 // Message sent to every plug-in when an aircraft was loaded; the parameter is
 // the aircraft's index, 0 for the user's.
 enum { XPLM_MSG_PLANE_LOADED = 102 };
-
 }

@@ -38,11 +38,11 @@ typedef void (*XPLMHotKey_f)(void* inRefcon);
 
 // inWantsBefore: 1 before the simulator's drawing of the phase, 0 after.
 // 1 on success, 0 when the phase does not exist.
-XPLM_API int XPLMRegisterDrawCallback(XPLMDrawCallback_f inCallback, XPLMDrawingPhase inPhase, int inWantsBefore,
-                                      void* inRefcon);
+XPLM_API int XPLMRegisterDrawCallback(XPLMDrawCallback_f inCallback, XPLMDrawingPhase inPhase,
+                                      int inWantsBefore, void* inRefcon);
 // The same four values as at registration; 1 when found.
-XPLM_API int XPLMUnregisterDrawCallback(XPLMDrawCallback_f inCallback, XPLMDrawingPhase inPhase, int inWantsBefore,
-                                        void* inRefcon);
+XPLM_API int XPLMUnregisterDrawCallback(XPLMDrawCallback_f inCallback, XPLMDrawingPhase inPhase,
+                                        int inWantsBefore, void* inRefcon);
 
 // A legacy window: screen pixels, origin at the lower left, top > bottom;
 // the plug-in draws its own background.
@@ -50,7 +50,8 @@ XPLM_API XPLMWindowID XPLMCreateWindow(int inLeft, int inTop, int inRight, int i
                                        XPLMDrawWindow_f inDrawCallback, XPLMHandleKey_f inKeyCallback,
                                        XPLMHandleMouseClick_f inMouseCallback, void* inRefcon);
 XPLM_API void XPLMDestroyWindow(XPLMWindowID inWindowID);
-XPLM_API void XPLMSetWindowGeometry(XPLMWindowID inWindowID, int inLeft, int inTop, int inRight, int inBottom);
+XPLM_API void XPLMSetWindowGeometry(XPLMWindowID inWindowID, int inLeft, int inTop, int inRight,
+                                    int inBottom);
 // Size of the main window in pixels; either pointer may be NULL.
 XPLM_API void XPLMGetScreenSize(int* outWidth, int* outHeight);
 

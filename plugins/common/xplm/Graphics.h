@@ -6,13 +6,13 @@
 // positions across a shift. World: degrees and metres above sea level.
 XPLM_API void XPLMLocalToWorld(double inX, double inY, double inZ, double* outLatitude, double* outLongitude,
                                double* outAltitude);
-XPLM_API void XPLMWorldToLocal(double inLatitude, double inLongitude, double inAltitude, double* outX, double* outY,
-                               double* outZ);
+XPLM_API void XPLMWorldToLocal(double inLatitude, double inLongitude, double inAltitude, double* outX,
+                               double* outY, double* outZ);
 
 // Replaces the matching glEnable/glDisable calls (0 texture units = no 2-D texturing).
 XPLM_API void XPLMSetGraphicsState(int inEnableFog, int inNumberTexUnits, int inEnableLighting,
-                                   int inEnableAlphaTesting, int inEnableAlphaBlending, int inEnableDepthTesting,
-                                   int inEnableDepthWriting);
+                                   int inEnableAlphaTesting, int inEnableAlphaBlending,
+                                   int inEnableDepthTesting, int inEnableDepthWriting);
 XPLM_API void XPLMGenerateTextureNumbers(int* outTextureIDs, int inCount);
 XPLM_API void XPLMBindTexture2d(int inTextureNum, int inTextureUnit);
 

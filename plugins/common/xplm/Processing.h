@@ -3,8 +3,8 @@
 
 extern "C" {
 // Result: > 0 seconds until the next call, < 0 frames (-1 = next frame), 0 = stop calling.
-typedef float (*XPLMFlightLoop_f)(float inElapsedSinceLastCall, float inElapsedTimeSinceLastFlightLoop, int inCounter,
-                                  void* inRefcon);
+typedef float (*XPLMFlightLoop_f)(float inElapsedSinceLastCall, float inElapsedTimeSinceLastFlightLoop,
+                                  int inCounter, void* inRefcon);
 }
 
 // Seconds since the simulator started (keeps running while paused).

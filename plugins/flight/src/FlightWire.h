@@ -16,7 +16,7 @@ constexpr uint8_t kSync2 = FrameWire::kSync2;
 constexpr size_t kFrameHeaderSize = FrameWire::kHeaderSize;
 constexpr size_t kCrcSize = FrameWire::kCrcSize;
 constexpr size_t kItemHeaderSize = FrameWire::kItemHeaderSize;
-constexpr size_t kMaxFrameSize = 258;   // L = 255 plus the header
+constexpr size_t kMaxFrameSize = 258;  // L = 255 plus the header
 constexpr int kMaxFrameLength = FrameWire::kMaxLength;
 
 constexpr size_t kAesBlockSize = 16;
@@ -34,7 +34,7 @@ constexpr size_t kChannel1 = 1;
 constexpr size_t kChannel2 = 3;
 constexpr size_t kChannel3 = 5;
 constexpr size_t kChannel4 = 7;
-constexpr size_t kChannel5 = 9;   // fiftieths
+constexpr size_t kChannel5 = 9;  // fiftieths
 constexpr size_t kChannel6 = 11;
 constexpr size_t kMotorPulse = 19;  // 8 x u16
 constexpr size_t kMotorCount = 8;
@@ -70,9 +70,10 @@ constexpr size_t kSensorBlockSize = 128;
 constexpr size_t kRotorWords = 8;
 constexpr size_t kRotorBlockSize = kRotorWords * 2;
 constexpr size_t kConstantBlockSize = 8;
-constexpr size_t kSensorMaskStart = 17;  // bytes 17..127 XOR-masked with byte 1
-constexpr size_t kSensorCipherStart = 1; // bytes 1..16 enciphered
-constexpr size_t kSensorFrameLength = 2 + (kItemHeaderSize + kSensorBlockSize) + (kItemHeaderSize + kRotorBlockSize) +
+constexpr size_t kSensorMaskStart = 17;   // bytes 17..127 XOR-masked with byte 1
+constexpr size_t kSensorCipherStart = 1;  // bytes 1..16 enciphered
+constexpr size_t kSensorFrameLength = 2 + (kItemHeaderSize + kSensorBlockSize) +
+                                      (kItemHeaderSize + kRotorBlockSize) +
                                       (kItemHeaderSize + kConstantBlockSize);
 constexpr size_t kSensorFrameSize = kSensorFrameLength + kFrameHeaderSize;
 static_assert(kSensorFrameLength == 160 && kSensorFrameSize == 163, "sensor frame layout");
@@ -93,21 +94,21 @@ constexpr size_t kRoll = 3;
 constexpr size_t kHeading = 5;
 constexpr size_t kLatitude = 7;
 constexpr size_t kLongitude = 11;
-constexpr size_t kElevation = 15;       // mm + 50000
+constexpr size_t kElevation = 15;  // mm + 50000
 constexpr size_t kPitchRate = 19;
 constexpr size_t kRollRate = 21;
 constexpr size_t kHeadingRate = 23;
-constexpr size_t kBodyRates = 25;       // P, Q, R
-constexpr size_t kVelocityNed = 31;     // 3 x i32
-constexpr size_t kQuaternion = 43;      // 4 x float
-constexpr size_t kRatesRotated = 59;    // M (P, Q, R)
-constexpr size_t kVelocityBody = 65;    // M^T v
+constexpr size_t kBodyRates = 25;     // P, Q, R
+constexpr size_t kVelocityNed = 31;   // 3 x i32
+constexpr size_t kQuaternion = 43;    // 4 x float
+constexpr size_t kRatesRotated = 59;  // M (P, Q, R)
+constexpr size_t kVelocityBody = 65;  // M^T v
 constexpr size_t kAccelNed = 77;
 constexpr size_t kAccelBody = 83;
 constexpr size_t kAirspeedA = 89;
 constexpr size_t kAirspeedB = 91;
 constexpr size_t kDynamicPressure = 93;
-constexpr size_t kElevation2 = 95;      // mm + 50000
+constexpr size_t kElevation2 = 95;  // mm + 50000
 constexpr size_t kDensity = 99;
 constexpr size_t kLatitude2 = 103;
 constexpr size_t kLongitude2 = 107;

@@ -10,27 +10,30 @@ namespace vkflight {
 // Blank lines and lines starting with '#' are skipped. Lines are read whole: a
 // line longer than kMaxLine bytes or holding a NUL byte is refused, with its
 // number. The keys never appear in an error or warning text.
-struct LinkKeys {
-  uint8_t command[16] = {};
-  uint8_t sensor[16] = {};
-  void wipe();
+struct LinkKeys
+{
+    uint8_t command[16] = {};
+    uint8_t sensor[16] = {};
+    void wipe();
 };
 
-class LinkKeyFile {
+class LinkKeyFile
+{
 public:
-  static constexpr const char* kFileName = "VaskelLink.key";
-  static constexpr int kMaxLine = 4096;
+    static constexpr const char* kFileName = "VaskelLink.key";
+    static constexpr int kMaxLine = 4096;
 
-  // Reads both keys; on failure returns false and sets error to one line that
-  // names the file and the reason. A file that group or others may read is
-  // still used, and warning (when given) gets one line saying so.
-  static bool load(const std::string& path, LinkKeys& keys, std::string& error, std::string* warning = nullptr);
-  // Writes a file with two fresh random keys. Used by tests and the demo.
-  static bool writeRandom(const std::string& path, std::string& error);
-  // Writes a temporary file of mode 0600 next to path and renames it over
-  // path, so the keys never sit in a file of another mode, whatever path's
-  // mode was, and a reader never sees half a file.
-  static bool write(const std::string& path, const LinkKeys& keys, std::string& error);
+    // Reads both keys; on failure returns false and sets error to one line that
+    // names the file and the reason. A file that group or others may read is
+    // still used, and warning (when given) gets one line saying so.
+    static bool load(const std::string& path, LinkKeys& keys, std::string& error,
+                     std::string* warning = nullptr);
+    // Writes a file with two fresh random keys. Used by tests and the demo.
+    static bool writeRandom(const std::string& path, std::string& error);
+    // Writes a temporary file of mode 0600 next to path and renames it over
+    // path, so the keys never sit in a file of another mode, whatever path's
+    // mode was, and a reader never sees half a file.
+    static bool write(const std::string& path, const LinkKeys& keys, std::string& error);
 };
 
 }  // namespace vkflight

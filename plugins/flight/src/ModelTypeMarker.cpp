@@ -9,31 +9,39 @@ namespace vkflight {
 namespace {
 // The simulator hands over native paths: '\\' separates folders on Windows.
 constexpr const char* kSeparators = "/\\";
-bool endsInSeparator(const std::string& path) {
-  return !path.empty() && std::string(kSeparators).find(path.back()) != std::string::npos;
+bool endsInSeparator(const std::string& path)
+{
+    return !path.empty() && std::string(kSeparators).find(path.back()) != std::string::npos;
 }
 }  // namespace
 
-int ModelTypeMarker::read(const std::string& folder) {
-  if (folder.empty()) return 0;
-  std::string path = folder;
-  if (!endsInSeparator(path)) path += '/';
-  path += kFileName;
-  FILE* f = std::fopen(path.c_str(), "r");
-  if (!f) return 0;
-  int type = 0;
-  char rest = 0;
-  const int got = std::fscanf(f, "%d %c", &type, &rest);
-  std::fclose(f);
-  if (got != 1 || type < 1 || type > 6) return 0;
-  return type;
+int ModelTypeMarker::read(const std::string& folder)
+{
+    if (folder.empty())
+        return 0;
+    std::string path = folder;
+    if (!endsInSeparator(path))
+        path += '/';
+    path += kFileName;
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f)
+        return 0;
+    int type = 0;
+    char rest = 0;
+    const int got = std::fscanf(f, "%d %c", &type, &rest);
+    std::fclose(f);
+    if (got != 1 || type < 1 || type > 6)
+        return 0;
+    return type;
 }
 
-std::string ModelTypeMarker::folderOf(const std::string& aircraftPath) {
-  struct stat st;
-  if (::stat(aircraftPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return aircraftPath;
-  const size_t slash = aircraftPath.find_last_of(kSeparators);
-  return slash == std::string::npos ? std::string(".") : aircraftPath.substr(0, slash);
+std::string ModelTypeMarker::folderOf(const std::string& aircraftPath)
+{
+    struct stat st;
+    if (::stat(aircraftPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return aircraftPath;
+    const size_t slash = aircraftPath.find_last_of(kSeparators);
+    return slash == std::string::npos ? std::string(".") : aircraftPath.substr(0, slash);
 }
 
 }  // namespace vkflight

@@ -13,7 +13,8 @@
 
 namespace {
 
-struct Box {
+struct Box
+{
     const char* group;
     const char* material;
     float min[3];
@@ -29,7 +30,8 @@ const Box kBoxes[] = {
     {"barrel", "barrel", {0.9f, 1.72f, -0.12f}, {4.6f, 1.96f, 0.12f}},
 };
 
-struct Material {
+struct Material
+{
     const char* name;
     float diffuse[3];
 };
@@ -41,20 +43,24 @@ const Material kMaterials[] = {
     {"barrel", {0.22f, 0.24f, 0.14f}},
 };
 
-bool WriteText(const std::string& path, const std::string& text) {
+bool WriteText(const std::string& path, const std::string& text)
+{
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+    if (!f)
+        return false;
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && ok;
 }
 
-std::string Format(const char* fmt, double a, double b, double c) {
+std::string Format(const char* fmt, double a, double b, double c)
+{
     char line[128];
     std::snprintf(line, sizeof line, fmt, a, b, c);
     return line;
 }
 
-std::string ObjText() {
+std::string ObjText()
+{
     std::string out = "# Tolvo ground target: a tank, barrel along +x\nmtllib Tank0.mtl\n";
     // Texture coordinates point into the plain white corner of the texture,
     // so a bound texture leaves the materials' colours as they are.
@@ -70,8 +76,8 @@ std::string ObjText() {
                                          {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
         for (const auto& face : kFaces) {
             char line[96];
-            std::snprintf(line, sizeof line, "f %d/1 %d/2 %d/3 %d/4\n", base + face[0] + 1, base + face[1] + 1,
-                          base + face[2] + 1, base + face[3] + 1);
+            std::snprintf(line, sizeof line, "f %d/1 %d/2 %d/3 %d/4\n", base + face[0] + 1,
+                          base + face[1] + 1, base + face[2] + 1, base + face[3] + 1);
             out += line;
         }
         base += 8;
@@ -79,7 +85,8 @@ std::string ObjText() {
     return out;
 }
 
-std::string MtlText() {
+std::string MtlText()
+{
     std::string out = "# Tolvo ground target materials\n";
     for (const Material& m : kMaterials) {
         out += std::string("newmtl ") + m.name + "\n";
@@ -90,17 +97,20 @@ std::string MtlText() {
     return out;
 }
 
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
+void Put16(std::vector<uint8_t>& b, uint32_t v)
+{
     b.push_back(uint8_t(v));
     b.push_back(uint8_t(v >> 8));
 }
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
+void Put32(std::vector<uint8_t>& b, uint32_t v)
+{
     Put16(b, v & 0xFFFF);
     Put16(b, v >> 16);
 }
 
 // RGB of texel (x, y), y counted from the top of the picture.
-void Texel(int x, int y, int size, uint8_t rgb[3]) {
+void Texel(int x, int y, int size, uint8_t rgb[3])
+{
     rgb[0] = rgb[1] = rgb[2] = 255;
     if (y < size / 8 && x >= size / 8 && x < size - size / 8) {
         rgb[0] = 30, rgb[1] = 60, rgb[2] = 220;
@@ -108,10 +118,12 @@ void Texel(int x, int y, int size, uint8_t rgb[3]) {
     }
     const double c = (size - 1) / 2.0;
     const double r = std::sqrt((x - c) * (x - c) + (y - c) * (y - c)) / (size / 2.0);
-    if (r < 0.9 && int(r * 5) % 2 == 0) rgb[0] = 220, rgb[1] = 30, rgb[2] = 30;
+    if (r < 0.9 && int(r * 5) % 2 == 0)
+        rgb[0] = 220, rgb[1] = 30, rgb[2] = 30;
 }
 
-std::vector<uint8_t> BmpBytes(int size) {
+std::vector<uint8_t> BmpBytes(int size)
+{
     const uint32_t rowBytes = (uint32_t(size) * 3 + 3) & ~3u;
     const uint32_t pixelBytes = rowBytes * uint32_t(size);
     std::vector<uint8_t> b;
@@ -140,14 +152,16 @@ std::vector<uint8_t> BmpBytes(int size) {
             b.push_back(rgb[1]);
             b.push_back(rgb[0]);
         }
-        for (uint32_t pad = uint32_t(size) * 3; pad < rowBytes; ++pad) b.push_back(0);
+        for (uint32_t pad = uint32_t(size) * 3; pad < rowBytes; ++pad)
+            b.push_back(0);
     }
     return b;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
         return 2;

@@ -46,7 +46,7 @@ constexpr const char* kThrottleUser = d::kThrottleUser;
 constexpr const char* kThrottle = d::kThrottleUsed;        // what the engines use
 constexpr const char* kEngineRunning = d::kEngineRunning;  // int array
 constexpr const char* kMixture = d::kMixture;
-constexpr const char* kRotorSpeed = d::kPropSpeed;         // the multirotor flies from entries 0..3
+constexpr const char* kRotorSpeed = d::kPropSpeed;  // the multirotor flies from entries 0..3
 constexpr const char* kBladePitchUser = d::kPropPitchUser;
 constexpr const char* kBladePitch = d::kPropPitchUsed;
 
@@ -93,10 +93,11 @@ constexpr int kDouble = xplmType_Double;
 constexpr int kFloats = xplmType_FloatArray;
 constexpr int kInts = xplmType_IntArray;
 
-struct Definition {
+struct Definition
+{
     const char* name;
-    int types;     // XPLMDataTypeID bits
-    int size;      // array entries, kEngineArray, 1 for scalars
+    int types;  // XPLMDataTypeID bits
+    int size;   // array entries, kEngineArray, 1 for scalars
     bool writable;
 };
 
@@ -159,9 +160,10 @@ constexpr Definition kAll[] = {
 // Values the simulator itself writes every frame unless a plug-in has set one
 // of the override switches: the used value follows the user's (source, or the
 // constant when the user has no such control here).
-struct Overridden {
+struct Overridden
+{
     const char* target;
-    const char* source;   // null: the constant
+    const char* source;  // null: the constant
     float constant;
     const char* overrideA;
     const char* overrideB;  // null when one switch governs it
@@ -176,5 +178,5 @@ constexpr Overridden kOverridden[] = {
     {kRudder, nullptr, 0.0f, kOverrideJoystick, kOverrideHeading},
 };
 
-} // namespace DataRefNames
-} // namespace simhost
+}  // namespace DataRefNames
+}  // namespace simhost

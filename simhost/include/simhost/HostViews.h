@@ -9,35 +9,41 @@ namespace simhost {
 // aircraft, or free view 1 (outside, without panels; joystick command button 44).
 enum class SimView { Forward, Outside };
 
-struct CameraView {
+struct CameraView
+{
     bool controlled = false;
     SimView view = SimView::Forward;
     float x = 0, y = 0, z = 0, pitch = 0, heading = 0, roll = 0, zoom = 1;
 };
 
-struct TextLine {
+struct TextLine
+{
     int x = 0, y = 0;
     float rgb[3] = {0, 0, 0};
     std::string text;
 };
 
-struct BoxView {
+struct BoxView
+{
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-struct WindowView {
+struct WindowView
+{
     int left = 0, top = 0, right = 0, bottom = 0;
     bool visible = false;
 };
 
-struct PluginView {
+struct PluginView
+{
     std::string path, name, signature, description;
     bool started = false;
 };
 
-struct GraphicsStateView {
+struct GraphicsStateView
+{
     int fog = 0, textureUnits = 0, lighting = 0, alphaTesting = 0, alphaBlending = 0, depthTesting = 0,
         depthWriting = 0, calls = 0;
 };
 
-} // namespace simhost
+}  // namespace simhost

@@ -17,7 +17,8 @@ enum class AircraftKind {
 // libraries, calls their entry points and runs frames. One host may be alive
 // at a time in a process; hosts can run one after another (each starts from
 // fresh simulator state and fresh copies of the plug-in libraries).
-class SimHost {
+class SimHost
+{
 public:
     SimHost();
     ~SimHost();  // stops the plug-ins and unloads them
@@ -35,9 +36,9 @@ public:
     void SetAircraftKind(AircraftKind kind);
     void SetScreenSize(int width, int height);
     void SetReferencePoint(double latitude, double longitude, double elevation);
-    void SetFrameTime(double seconds);      // simulated seconds per frame (default 0.02)
-    void SetRealTime(bool paced);           // pace frames to the wall clock
-    void SetRendering(bool on);             // off: callbacks still run, nothing is drawn
+    void SetFrameTime(double seconds);  // simulated seconds per frame (default 0.02)
+    void SetRealTime(bool paced);       // pace frames to the wall clock
+    void SetRendering(bool on);         // off: callbacks still run, nothing is drawn
     // Data references are strict by default, as in the simulator: unknown names
     // are not found (null handle), reads of a type a reference lacks give 0,
     // such writes and writes to read-only references are ignored, and values
@@ -119,4 +120,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-} // namespace simhost
+}  // namespace simhost

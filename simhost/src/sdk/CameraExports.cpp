@@ -9,7 +9,10 @@ void XPLMControlCamera(XPLMCameraControlDuration inHowLong, XPLMCameraControl_f 
     HostCore::Instance().TakeCamera(inHowLong, inControlFunc, inRefcon);
 }
 
-void XPLMDontControlCamera(void) { HostCore::Instance().ReleaseCamera(); }
+void XPLMDontControlCamera(void)
+{
+    HostCore::Instance().ReleaseCamera();
+}
 
 int XPLMIsCameraBeingControlled(XPLMCameraControlDuration* outCameraControlDuration)
 {

@@ -8,7 +8,10 @@ using simhost::DataRef;
 using simhost::HostCore;
 
 namespace {
-DataRef* Ref(XPLMDataRef handle) { return static_cast<DataRef*>(handle); }
+DataRef* Ref(XPLMDataRef handle)
+{
+    return static_cast<DataRef*>(handle);
+}
 
 DataRef* Readable(XPLMDataRef handle, int type)
 {
@@ -22,8 +25,7 @@ DataRef* Writable(XPLMDataRef handle, int type)
     return ref && ref->writable ? ref : nullptr;
 }
 
-template <typename T>
-int ReadArray(XPLMDataRef handle, int type, T* out, int offset, int max)
+template <typename T> int ReadArray(XPLMDataRef handle, int type, T* out, int offset, int max)
 {
     const DataRef* ref = Readable(handle, type);
     if (!ref)
@@ -38,8 +40,7 @@ int ReadArray(XPLMDataRef handle, int type, T* out, int offset, int max)
     return copied;
 }
 
-template <typename T>
-void WriteArray(XPLMDataRef handle, int type, const T* values, int offset, int count)
+template <typename T> void WriteArray(XPLMDataRef handle, int type, const T* values, int offset, int count)
 {
     DataRef* ref = Writable(handle, type);
     if (!ref || !values || offset < 0)
@@ -47,13 +48,22 @@ void WriteArray(XPLMDataRef handle, int type, const T* values, int offset, int c
     for (int i = 0; i < count && offset + i < ref->Size(); ++i)
         ref->SetEntry(offset + i, values[i]);
 }
-} // namespace
+}  // namespace
 
-XPLMDataRef XPLMFindDataRef(const char* inDataRefName) { return HostCore::Instance().LookupDataRef(inDataRefName); }
+XPLMDataRef XPLMFindDataRef(const char* inDataRefName)
+{
+    return HostCore::Instance().LookupDataRef(inDataRefName);
+}
 
-int XPLMCanWriteDataRef(XPLMDataRef inDataRef) { return Ref(inDataRef) && Ref(inDataRef)->writable ? 1 : 0; }
+int XPLMCanWriteDataRef(XPLMDataRef inDataRef)
+{
+    return Ref(inDataRef) && Ref(inDataRef)->writable ? 1 : 0;
+}
 
-XPLMDataTypeID XPLMGetDataRefTypes(XPLMDataRef inDataRef) { return Ref(inDataRef) ? Ref(inDataRef)->types : 0; }
+XPLMDataTypeID XPLMGetDataRefTypes(XPLMDataRef inDataRef)
+{
+    return Ref(inDataRef) ? Ref(inDataRef)->types : 0;
+}
 
 int XPLMGetDatai(XPLMDataRef inDataRef)
 {
@@ -112,4 +122,7 @@ void XPLMSetDatavf(XPLMDataRef inDataRef, float* inValues, int inoffset, int inC
 }
 
 // simhost holds no byte-array references.
-int XPLMGetDatab(XPLMDataRef, void*, int, int) { return 0; }
+int XPLMGetDatab(XPLMDataRef, void*, int, int)
+{
+    return 0;
+}

@@ -25,7 +25,10 @@ XPLMWindowID XPLMCreateWindow(int inLeft, int inTop, int inRight, int inBottom, 
                                              inKeyCallback, inMouseCallback, inRefcon);
 }
 
-void XPLMDestroyWindow(XPLMWindowID inWindowID) { HostCore::Instance().DestroyWindow(inWindowID); }
+void XPLMDestroyWindow(XPLMWindowID inWindowID)
+{
+    HostCore::Instance().DestroyWindow(inWindowID);
+}
 
 void XPLMSetWindowGeometry(XPLMWindowID inWindowID, int inLeft, int inTop, int inRight, int inBottom)
 {
@@ -44,8 +47,11 @@ void XPLMGetScreenSize(int* outWidth, int* outHeight)
 XPLMHotKeyID XPLMRegisterHotKey(char inVirtualKey, XPLMKeyFlags inFlags, const char* inDescription,
                                 XPLMHotKey_f inCallback, void* inRefcon)
 {
-    return HostCore::Instance().AddHotKey(static_cast<unsigned char>(inVirtualKey), inFlags, inDescription, inCallback,
-                                          inRefcon);
+    return HostCore::Instance().AddHotKey(static_cast<unsigned char>(inVirtualKey), inFlags, inDescription,
+                                          inCallback, inRefcon);
 }
 
-void XPLMUnregisterHotKey(XPLMHotKeyID inHotKey) { HostCore::Instance().RemoveHotKey(inHotKey); }
+void XPLMUnregisterHotKey(XPLMHotKeyID inHotKey)
+{
+    HostCore::Instance().RemoveHotKey(inHotKey);
+}

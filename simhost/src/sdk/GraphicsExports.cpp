@@ -20,11 +20,13 @@ void XPLMWorldToLocal(double inLatitude, double inLongitude, double inAltitude, 
     HostCore::Instance().geodesy.WorldToLocal(inLatitude, inLongitude, inAltitude, outX, outY, outZ);
 }
 
-void XPLMSetGraphicsState(int inEnableFog, int inNumberTexUnits, int inEnableLighting, int inEnableAlphaTesting,
-                          int inEnableAlphaBlending, int inEnableDepthTesting, int inEnableDepthWriting)
+void XPLMSetGraphicsState(int inEnableFog, int inNumberTexUnits, int inEnableLighting,
+                          int inEnableAlphaTesting, int inEnableAlphaBlending, int inEnableDepthTesting,
+                          int inEnableDepthWriting)
 {
-    HostCore::Instance().SetGraphicsState(inEnableFog, inNumberTexUnits, inEnableLighting, inEnableAlphaTesting,
-                                          inEnableAlphaBlending, inEnableDepthTesting, inEnableDepthWriting);
+    HostCore::Instance().SetGraphicsState(inEnableFog, inNumberTexUnits, inEnableLighting,
+                                          inEnableAlphaTesting, inEnableAlphaBlending, inEnableDepthTesting,
+                                          inEnableDepthWriting);
 }
 
 void XPLMGenerateTextureNumbers(int* outTextureIDs, int inCount)

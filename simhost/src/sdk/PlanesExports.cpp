@@ -13,7 +13,7 @@ void Copy(char* out, const std::string& text, size_t size)
     std::memcpy(out, text.data(), n);
     out[n] = '\0';
 }
-} // namespace
+}  // namespace
 
 // The user's aircraft is a file named after its folder, <folder>/<name>.acf.
 void XPLMGetNthAircraftModel(int inIndex, char* outFileName, char* outPath)

@@ -4,7 +4,10 @@
 
 using simhost::HostCore;
 
-float XPLMGetElapsedTime(void) { return static_cast<float>(HostCore::Instance().Elapsed()); }
+float XPLMGetElapsedTime(void)
+{
+    return static_cast<float>(HostCore::Instance().Elapsed());
+}
 
 void XPLMRegisterFlightLoopCallback(XPLMFlightLoop_f inFlightLoop, float inInterval, void* inRefcon)
 {

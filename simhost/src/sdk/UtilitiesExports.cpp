@@ -19,13 +19,25 @@ void XPLMGetVersions(int* outXPlaneVersion, int* outXPLMVersion, XPLMHostApplica
         *outHostID = core.hostId;
 }
 
-void XPLMCommandButtonPress(XPLMCommandButtonID inButton) { HostCore::Instance().ButtonPress(inButton); }
+void XPLMCommandButtonPress(XPLMCommandButtonID inButton)
+{
+    HostCore::Instance().ButtonPress(inButton);
+}
 
-void XPLMCommandButtonRelease(XPLMCommandButtonID inButton) { HostCore::Instance().ButtonRelease(inButton); }
+void XPLMCommandButtonRelease(XPLMCommandButtonID inButton)
+{
+    HostCore::Instance().ButtonRelease(inButton);
+}
 
-XPLMCommandRef XPLMFindCommand(const char* inName) { return HostCore::Instance().FindCommand(inName); }
+XPLMCommandRef XPLMFindCommand(const char* inName)
+{
+    return HostCore::Instance().FindCommand(inName);
+}
 
-void XPLMCommandOnce(XPLMCommandRef inCommand) { HostCore::Instance().CommandOnce(inCommand); }
+void XPLMCommandOnce(XPLMCommandRef inCommand)
+{
+    HostCore::Instance().CommandOnce(inCommand);
+}
 
 void XPLMGetSystemPath(char* outSystemPath)
 {

@@ -17,37 +17,44 @@ bool parseNumber(const char* text, double& out);
 
 // Walks argv flag by flag. A missing or bad value ends the program with
 // exit code 2 and "<program>: <reason>" on stderr.
-class Flags {
+class Flags
+{
 public:
-  Flags(const char* program, int argc, char** argv) : program_(program), argc_(argc), argv_(argv) {}
+    Flags(const char* program, int argc, char** argv)
+        : program_(program)
+        , argc_(argc)
+        , argv_(argv)
+    {
+    }
 
-  // Moves to the next flag; false when there is none.
-  bool next();
-  const std::string& flag() const { return flag_; }
-  const char* value();
-  double number(double lo, double hi);
-  // The lines of a file, without '#' comments, blank ones skipped.
-  void eachLine(const char* path, const std::function<void(const std::string&)>& take);
-  [[noreturn]] void fail(const std::string& why) const;
+    // Moves to the next flag; false when there is none.
+    bool next();
+    const std::string& flag() const { return flag_; }
+    const char* value();
+    double number(double lo, double hi);
+    // The lines of a file, without '#' comments, blank ones skipped.
+    void eachLine(const char* path, const std::function<void(const std::string&)>& take);
+    [[noreturn]] void fail(const std::string& why) const;
 
 private:
-  const char* program_;
-  int argc_;
-  char** argv_;
-  int at_ = 0;
-  std::string flag_;
+    const char* program_;
+    int argc_;
+    char** argv_;
+    int at_ = 0;
+    std::string flag_;
 };
 
 // The flags of a program that speaks on one line.
-struct LineFlags {
-  std::string port, ptyLink;
-  double duration = 0;  // seconds; 0 runs until a signal
-  bool quiet = false;
+struct LineFlags
+{
+    std::string port, ptyLink;
+    double duration = 0;  // seconds; 0 runs until a signal
+    bool quiet = false;
 
-  // Takes the current flag when it is --port, --pty-link, --duration or --quiet.
-  bool take(Flags& flags);
-  // Exactly one of --port and --pty-link.
-  bool oneLine() const { return port.empty() != ptyLink.empty(); }
+    // Takes the current flag when it is --port, --pty-link, --duration or --quiet.
+    bool take(Flags& flags);
+    // Exactly one of --port and --pty-link.
+    bool oneLine() const { return port.empty() != ptyLink.empty(); }
 };
 
 // Opens the device at port, or else a pseudo-terminal linked at ptyLink, and
