@@ -1,10 +1,12 @@
 #include "ConfigReader.h"
 
+#include "FileOpen.h"
+
 #include <cctype>
 #include <cstring>
 
 ConfigReader::ConfigReader(const char* fileName)
-    : m_file(std::fopen(fileName, "r"))
+    : m_file(OpenFile(fileName, "r"))
     , m_failed(false)
 {
 }
