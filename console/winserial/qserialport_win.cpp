@@ -29,8 +29,8 @@ constexpr int kWriteChunk = 65536;
 QString systemMessage(DWORD code)
 {
     wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                       | FORMAT_MESSAGE_IGNORE_INSERTS,
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
                                    nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     QString message = n ? QString::fromWCharArray(text, static_cast<int>(n)).trimmed()
                         : QStringLiteral("error %1").arg(code);
@@ -96,7 +96,8 @@ bool QSerialPort::open(OpenMode mode)
         const DWORD code = GetLastError();
         const SerialPortError error = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND
                                           ? DeviceNotFoundError
-                                          : code == ERROR_ACCESS_DENIED ? PermissionError : OpenError;
+                                      : code == ERROR_ACCESS_DENIED ? PermissionError
+                                                                    : OpenError;
         setError(error, systemMessage(code));
         return false;
     }
@@ -170,13 +171,25 @@ bool QSerialPort::applyLine()
     dcb.fBinary = TRUE;
     dcb.fParity = lineParity != NoParity;
     switch (lineParity) {
-    case NoParity: dcb.Parity = NOPARITY; break;
-    case EvenParity: dcb.Parity = EVENPARITY; break;
-    case OddParity: dcb.Parity = ODDPARITY; break;
-    case SpaceParity: dcb.Parity = SPACEPARITY; break;
-    case MarkParity: dcb.Parity = MARKPARITY; break;
+    case NoParity:
+        dcb.Parity = NOPARITY;
+        break;
+    case EvenParity:
+        dcb.Parity = EVENPARITY;
+        break;
+    case OddParity:
+        dcb.Parity = ODDPARITY;
+        break;
+    case SpaceParity:
+        dcb.Parity = SPACEPARITY;
+        break;
+    case MarkParity:
+        dcb.Parity = MARKPARITY;
+        break;
     }
-    dcb.StopBits = lineStopBits == TwoStop ? TWOSTOPBITS : lineStopBits == OneAndHalfStop ? ONE5STOPBITS : ONESTOPBIT;
+    dcb.StopBits = lineStopBits == TwoStop          ? TWOSTOPBITS
+                   : lineStopBits == OneAndHalfStop ? ONE5STOPBITS
+                                                    : ONESTOPBIT;
     const bool hardware = lineFlow == HardwareControl;
     const bool software = lineFlow == SoftwareControl;
     dcb.fOutxCtsFlow = hardware;
@@ -288,7 +301,8 @@ qint64 QSerialPort::bytesAvailable() const
 
 qint64 QSerialPort::bytesToWrite() const
 {
-    return writeBuffer.size() + (io && io->writePending ? io->writeChunk.size() : 0) + QIODevice::bytesToWrite();
+    return writeBuffer.size() + (io && io->writePending ? io->writeChunk.size() : 0) +
+           QIODevice::bytesToWrite();
 }
 
 qint64 QSerialPort::readData(char* data, qint64 maxSize)

@@ -18,8 +18,8 @@ QString registryString(HKEY key, const wchar_t* value)
     if (RegQueryValueExW(key, value, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
         return QString();
     QVector<wchar_t> buffer(static_cast<int>(size / sizeof(wchar_t)) + 1, 0);
-    if (RegQueryValueExW(key, value, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size)
-        != ERROR_SUCCESS)
+    if (RegQueryValueExW(key, value, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size) !=
+        ERROR_SUCCESS)
         return QString();
     return QString::fromWCharArray(buffer.constData());
 }
@@ -50,8 +50,8 @@ bool hexAfter(const QString& id, const QString& tag, quint16* out)
 
 bool QSerialPortInfo::parseIds(const QString& instanceId, quint16* vendorId, quint16* productId)
 {
-    return hexAfter(instanceId, QStringLiteral("VID_"), vendorId)
-           && hexAfter(instanceId, QStringLiteral("PID_"), productId);
+    return hexAfter(instanceId, QStringLiteral("VID_"), vendorId) &&
+           hexAfter(instanceId, QStringLiteral("PID_"), productId);
 }
 
 QList<QSerialPortInfo> QSerialPortInfo::availablePorts()
@@ -73,8 +73,8 @@ QList<QSerialPortInfo> QSerialPortInfo::availablePorts()
             info.text = deviceProperty(set, &device, SPDRP_DEVICEDESC);
             info.maker = deviceProperty(set, &device, SPDRP_MFG);
             wchar_t instance[512] = {};
-            if (SetupDiGetDeviceInstanceIdW(set, &device, instance, 511, nullptr)
-                && parseIds(QString::fromWCharArray(instance), &info.vendor, &info.product)) {
+            if (SetupDiGetDeviceInstanceIdW(set, &device, instance, 511, nullptr) &&
+                parseIds(QString::fromWCharArray(instance), &info.vendor, &info.product)) {
                 info.hasVendor = true;
                 info.hasProduct = true;
             }
@@ -84,8 +84,8 @@ QList<QSerialPortInfo> QSerialPortInfo::availablePorts()
     }
 
     HKEY map = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_QUERY_VALUE, &map)
-        == ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_QUERY_VALUE, &map) ==
+        ERROR_SUCCESS) {
         for (DWORD index = 0;; ++index) {
             wchar_t value[256];
             DWORD valueSize = 256;
@@ -93,8 +93,7 @@ QList<QSerialPortInfo> QSerialPortInfo::availablePorts()
             DWORD dataSize = sizeof data - sizeof(wchar_t);
             DWORD type = 0;
             if (RegEnumValueW(map, index, value, &valueSize, nullptr, &type, reinterpret_cast<BYTE*>(data),
-                              &dataSize)
-                != ERROR_SUCCESS)
+                              &dataSize) != ERROR_SUCCESS)
                 break;
             if (type != REG_SZ)
                 continue;

@@ -14,7 +14,8 @@ std::wstring Wide(const std::string& utf8)
 {
     if (utf8.empty())
         return std::wstring();
-    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), int(utf8.size()), nullptr, 0);
+    const int n =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), int(utf8.size()), nullptr, 0);
     if (n <= 0) {
         errno = EINVAL;
         return std::wstring();

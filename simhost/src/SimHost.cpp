@@ -236,7 +236,8 @@ bool SimHost::Start()
     }
     d->started = true;
     d->pacer.Start(FramePacer::Clock::now());
-    d->core.systemFolder = (d->simulatorFolder.empty() ? d->previousDirectory : d->simulatorFolder) + kSeparator;
+    d->core.systemFolder =
+        (d->simulatorFolder.empty() ? d->previousDirectory : d->simulatorFolder) + kSeparator;
     // Plug-ins read engine count, screen size and position already while starting.
     d->core.model.Initialise(d->core.refs, d->core.geodesy);
     d->core.refs.SetScalar(N::kScreenWidth, d->core.screenWidth);
