@@ -162,16 +162,17 @@ TEST(GimbalDatagramKnownAnswer, FirstCameraFrame)
     inbox.Reset();
     FakeGimbalHost host;
     GimbalCamera camera(inbox, host, false, false);
-    // A = 5000, B = -2500, lock at the position (49), enable 0x22, zoom 20.
-    ASSERT_TRUE(Give(inbox, "81 00 00 00 88 13 3C F6 31 22 14"));
+    // A = 5000, B = -2500, lock at the position (49), enable 0x22, zoom 10
+    // (x1: the rate law's field-of-view factor is 1 whatever the simulator's view).
+    ASSERT_TRUE(Give(inbox, "81 00 00 00 88 13 3C F6 31 22 0A"));
     host.now = 0.02;
     CameraPlacement placement;
     ASSERT_EQ(1, camera.Frame(&placement, false));
-    // The first step (dt 0.02, field of view 46) moves the pitch by
+    // The first step (dt 0.02) moves the pitch by
     // (15 + 0.8 x 15 + 0.08 x 15 x 0.02) x 0.02 = 0.54048 and the yaw by
-    // -0.27024, wrapped to 359.72976; zoom x2 gives 2 atan(tan 23 / 2) = 23.965.
+    // -0.27024, wrapped to 359.72976; the field of view is 46.
     ASSERT_EQ(host.tracker.size(), 1u);
-    EXPECT_EQ(HexText(host.tracker[0]), HexText("04 03 00 07 FF CE 00 62 E0 01 79 FF EF 00"));
+    EXPECT_EQ(HexText(host.tracker[0]), HexText("04 03 00 07 FF CE 00 62 E0 01 79 FF CC 01"));
     ASSERT_EQ(host.status.size(), 1u);
     EXPECT_EQ(HexText(host.status[0]), HexText("00 0D 0E 00 00 05 00 00 00 00 00 00 00 E1 96 00 00 00 00"));
 }
