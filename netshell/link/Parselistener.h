@@ -1,6 +1,7 @@
 #pragma once
 
-#include "FrameWire.h"
+// Same typedef as the toolkit's and the frame layout's.
+typedef unsigned char uchar;
 
 // Receives the frames (or datagrams) a parser or receiver hands over.
 class Parselistener
