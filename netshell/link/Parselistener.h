@@ -1,7 +1,6 @@
 #pragma once
 
-// Same typedef as the toolkit's and the frame layout's.
-typedef unsigned char uchar;
+#include "wire/Frame.h"
 
 // Receives the frames (or datagrams) a parser or receiver hands over.
 class Parselistener
