@@ -2,6 +2,7 @@
 
 #include "FrameCodec.h"
 #include "GimbalLineWire.h"
+#include "RelayDatagramChecks.h"
 #include "VkShellInstance.h"
 
 #include <cstring>
@@ -22,7 +23,7 @@ int16_t times16(int16_t value, int factor)
 void GimbalUdpHandler::onFrame(bool, uchar* g, int length)
 {
     countDatagram();
-    if (length != kStatusSize)
+    if (!admit(isGimbalStatus(g, length), length))
         return;
 
     const int16_t yaw = le::readI16(g + kStYaw);
