@@ -1,8 +1,8 @@
 #include "GimbalUdpHandler.h"
 
-#include "FrameCodec.h"
-#include "GimbalLineWire.h"
-#include "RelayDatagramChecks.h"
+#include "wire/DatagramChecks.h"
+#include "wire/Frame.h"
+#include "wire/GimbalLine.h"
 #include "VkShellInstance.h"
 
 #include <cstring>

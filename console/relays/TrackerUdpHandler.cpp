@@ -1,7 +1,7 @@
 #include "TrackerUdpHandler.h"
 
 #include "GpsTime.h"
-#include "RelayDatagramChecks.h"
+#include "wire/DatagramChecks.h"
 #include "VkShellInstance.h"
 
 #include <QThread>

@@ -32,8 +32,9 @@ void PeerFilter::logDrop(const char* why, const QString& detail)
     if (sinceLog.isValid() && sinceLog.elapsed() < kLogIntervalMs)
         return;
     sinceLog.start();
-    qCDebug(lcPeer).nospace() << "dropped " << droppedSinceLog << " datagram(s), the last " << why << " ("
-                              << detail << "); peer " << peerAddress.toString() << ':' << peerPort
-                              << ", foreign " << foreignCount() << ", malformed " << malformedCount();
+    qCDebug(lcPeer).nospace().noquote()
+        << "dropped " << droppedSinceLog << " datagram(s), the last " << why << " (" << detail << "); peer "
+        << peerAddress.toString() << ':' << peerPort << ", foreign " << foreignCount() << ", malformed "
+        << malformedCount();
     droppedSinceLog = 0;
 }

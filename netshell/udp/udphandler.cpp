@@ -2,7 +2,7 @@
 
 #include "ConnectHelper.h"
 #include "FrameQueue.h"
-#include "datagramchecks.h"
+#include "wire/DatagramChecks.h"
 #include "dottedaddress.h"
 
 #include <QThread>

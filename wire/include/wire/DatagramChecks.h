@@ -1,8 +1,12 @@
 #pragma once
 
-#include "FrameWire.h"
+// What the console's UDP sides relay is checked first against its layout.
 
-// What the gimbal plug-in sends to the console, checked before it is relayed.
+#include "wire/Frame.h"
+
+// Exactly one link frame: sync word, a length byte that accounts for every
+// byte, and a good CRC (a flight datagram).
+bool isWholeFrame(const uchar* data, int length);
 
 // A gimbal status datagram: 19 bytes with the E1 96 markers at 13 and 14.
 bool isGimbalStatus(const uchar* data, int length);
