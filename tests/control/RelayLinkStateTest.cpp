@@ -36,9 +36,9 @@ const QByteArray kStatus = QByteArray::fromHex("00 7b 00 00 00 2f fe 00 00 00 00
 // A board status frame: tracking at x 16, y 32.
 const QByteArray kBoardStatus = QByteArray::fromHex("bb 01 10 00 20 00 02 ee");
 
-// Tracker commands: one the console counts and otherwise ignores (first byte
-// 5), and a release, which the next 50 ms tick answers with frame A.
-const QByteArray kOtherCommand = QByteArray::fromHex("05 01 00 07 00 00 00 00 00 00 00 00 00 00");
+// Tracker commands: "none", which the console counts and otherwise ignores,
+// and a release, which the next 50 ms tick answers with frame A.
+const QByteArray kOtherCommand = QByteArray::fromHex("04 00 00 07 00 00 00 00 00 00 00 00 00 00");
 const QByteArray kRelease = QByteArray::fromHex("04 01 00 07 00 00 00 00 00 00 00 00 00 00");
 
 // The gimbal and tracker links open through their panels, each on a pty and
