@@ -60,7 +60,13 @@ target_include_directories(tolvo_stb SYSTEM PUBLIC ${TOLVO_WIN_HEADERS})
 
 add_subdirectory(plugins)
 add_subdirectory(simhost)
+# The demo's simulator and, with the console, its installer as a command:
+# the kit under Wine (scripts/demo.sh --windows).
+add_executable(tolvo_demo_simulator tools/demo/SimulatorStandIn.cpp)
+target_link_libraries(tolvo_demo_simulator PRIVATE simhost_api)
 if(TOLVO_WINDOWS_CONSOLE)
+  add_executable(tolvo_demo_install tools/demo/InstallPlugins.cpp)
+  target_link_libraries(tolvo_demo_install PRIVATE tolvo_control tolvo_edition_full Qt5::Core)
   include(cmake/TolvoWindowsDeploy.cmake)
 endif()
 # Exactly the five entry points leave each plug-in DLL. windows-plugins.txt

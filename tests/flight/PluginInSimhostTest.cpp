@@ -247,7 +247,8 @@ TEST_F(PluginInSimhost, KeyProblemIsShownInTheStatusWindow)
         ASSERT_TRUE(started) << host.LastError();
         const std::vector<simhost::TextLine> lines = host.WindowTexts();
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].text.find("[no link key: link key file"), std::string::npos) << lines[0].text;
+        EXPECT_NE(lines[0].text.find("[Aft:MR][no link key: link key file"), std::string::npos)
+            << lines[0].text;
         EXPECT_NE(lines[0].text.find(c.reason), std::string::npos) << lines[0].text;
         EXPECT_EQ(lines[0].text.find("00112233"), std::string::npos) << lines[0].text;
         EXPECT_FLOAT_EQ(lines[0].rgb[0], StatusDisplay::kFailureColour.r);

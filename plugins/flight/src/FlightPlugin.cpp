@@ -224,7 +224,7 @@ void FlightPlugin::Draw(XPLMWindowID window)
     // Without keys, or with a port that could not be bound, the link cannot
     // work: say so instead.
     if (!keyError_.empty()) {
-        len = StatusDisplay::keyFailureText(keyError_.c_str(), text, sizeof text);
+        len = StatusDisplay::keyFailureText(bridge_.modelType(), keyError_.c_str(), text, sizeof text);
         c = StatusDisplay::kFailureColour;
     }
     for (const UdpThread* endpoint : {fcs_.get(), control_.get()})
