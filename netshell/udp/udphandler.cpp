@@ -1,5 +1,6 @@
 #include "udphandler.h"
 
+#include "Capture.h"
 #include "ConnectHelper.h"
 #include "FrameQueue.h"
 #include "dottedaddress.h"
@@ -109,6 +110,7 @@ void UdpHandler::run()
     boundLocalPort = socket->localPort();
     state = Bound;
     qCDebug(lcUdp) << "bound port" << boundLocalPort.load() << "peer" << ip << remote;
+    Capture::setUdpEndpoint(recordedSide(), boundLocalPort, peerAddress.toIPv4Address(), remote);
     emit openUdpResult(true);
     connect(socket, SIGNAL(readyRead()), this, SLOT(readData()));
 
@@ -149,8 +151,10 @@ void UdpHandler::readData()
 {
     int n;
     while ((n = receiveDatagram()) >= 0) {
-        if (n > 0)
+        if (n > 0) {
+            Capture::record(recordedSide(), Capture::In, receiveBuffer, n);
             onFrame(true, receiveBuffer, n);
+        }
     }
 }
 
@@ -223,6 +227,12 @@ void UdpHandler::setQueues(std::shared_ptr<FrameQueue> to, std::shared_ptr<Frame
         toSerial = std::move(to);
     }
     sender.setQueue(std::move(from));
+}
+
+void UdpHandler::setCaptureSide(int side)
+{
+    captureSide.store(side, std::memory_order_relaxed);
+    sender.setCaptureSide(side);
 }
 
 int UdpHandler::takeDatagramCount()
