@@ -343,7 +343,16 @@ bool Writer::flushBuffer()
         buffer.clear();
         return false;
     }
-    const qint64 n = file.write(reinterpret_cast<const char*>(buffer.data()), qint64(buffer.size()));
+    // A short write (the disk filled up under it) is followed by one that
+    // fails with the reason.
+    const char* data = reinterpret_cast<const char*>(buffer.data());
+    qint64 n = 0;
+    while (n < qint64(buffer.size())) {
+        const qint64 w = file.write(data + n, qint64(buffer.size()) - n);
+        if (w <= 0)
+            break;
+        n += w;
+    }
     if (n != qint64(buffer.size())) {
         buffer.clear();
         fail(QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));
@@ -382,7 +391,7 @@ void Writer::drain()
 
 void Writer::run()
 {
-    uint64_t droppedSeen = recorder().dropped.load();
+    uint64_t droppedSeen = 0;  // start() cleared the count
     auto lastReport = std::chrono::steady_clock::now() - std::chrono::seconds(2);
     for (;;) {
         bool stopping;

@@ -24,10 +24,14 @@ namespace gr = GimbalRecords;
 namespace {
 
 // A decoded block is the right one when the fields the plug-in always fills
-// hold their fixed values.
+// hold their fixed values and the enciphered position (bytes 1..16) matches
+// its second, only masked copy: the mask alone comes off without the key.
 bool plausibleSensorBlock(const uint8_t* b)
 {
-    return b[wire::sen::kFixed116] == wire::sen::kFixed116Value &&
+    return le::readI32(b + wire::sen::kLatitude) == le::readI32(b + wire::sen::kLatitude2) &&
+           le::readI32(b + wire::sen::kLongitude) == le::readI32(b + wire::sen::kLongitude2) &&
+           le::readI32(b + wire::sen::kElevation) == le::readI32(b + wire::sen::kElevation2) &&
+           b[wire::sen::kFixed116] == wire::sen::kFixed116Value &&
            (b[wire::sen::kGpsFix] == wire::sen::kFixCode || b[wire::sen::kGpsFix] == 0) &&
            b[wire::sen::kMonth] >= 1 && b[wire::sen::kMonth] <= 12 && b[wire::sen::kDay] >= 1 &&
            b[wire::sen::kDay] <= 31;
@@ -60,7 +64,8 @@ struct KeyCheck
     int tried = 0;
     int good = 0;
     uint64_t firstOffset = 0;
-    bool fits() const { return good > 0 || tried == 0; }
+    // A wrong key still yields a plausible block now and then.
+    bool fits() const { return tried == 0 || good * 2 >= tried; }
 };
 
 class Decoder
@@ -268,15 +273,15 @@ bool Decoder::run(std::string& error)
         }
     }
     if (!sensorCheck.fits()) {
-        error = "the sensor key of the key file does not decipher the flight link: none of " +
-                std::to_string(sensorCheck.tried) + " sensor frames decodes, the first" +
-                at(sensorCheck.firstOffset);
+        error = "the sensor key of the key file does not decipher the flight link: " +
+                std::to_string(sensorCheck.good) + " of " + std::to_string(sensorCheck.tried) +
+                " sensor frames decode, the first tried" + at(sensorCheck.firstOffset);
         return false;
     }
     if (!commandCheck.fits()) {
-        error = "the command key of the key file does not decipher the flight link: none of " +
-                std::to_string(commandCheck.tried) + " command frames decodes, the first" +
-                at(commandCheck.firstOffset);
+        error = "the command key of the key file does not decipher the flight link: " +
+                std::to_string(commandCheck.good) + " of " + std::to_string(commandCheck.tried) +
+                " command frames decode, the first tried" + at(commandCheck.firstOffset);
         return false;
     }
     return true;

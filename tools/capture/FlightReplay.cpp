@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -25,6 +24,10 @@ namespace CaptureReplay {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int kF8 = 119;     // XPLM_VK_F8
+constexpr int kKeyDown = 8;  // xplm_DownFlag
+constexpr int kDeliveryUs = 800;
 
 struct Outgoing
 {
@@ -95,7 +98,7 @@ bool replay(const CaptureFile::Capture& capture, const vkflight::LinkKeys* keys,
     result = Result{};
     const int flightUdp = Pcapng::sideOf(Pcapng::Link::Flight, true);
     std::vector<Outgoing> outgoing;
-    uint64_t firstUs = UINT64_MAX, simulatorStartUs = UINT64_MAX;
+    uint64_t firstUs = UINT64_MAX;
     uint16_t flightPort = 0;
     for (const CaptureFile::Packet& p : capture.packets) {
         firstUs = std::min(firstUs, p.timeUs);
@@ -106,11 +109,8 @@ bool replay(const CaptureFile::Capture& capture, const vkflight::LinkKeys* keys,
         if (!CaptureFile::udpPayload(capture.data(p), p.dataLength, d))
             continue;
         const bool outbound = (p.flags & Pcapng::kFlagDirectionMask) == Pcapng::kFlagOutbound;
-        if (!outbound) {
-            if (side == flightUdp)
-                simulatorStartUs = std::min(simulatorStartUs, p.timeUs);
+        if (!outbound)
             continue;
-        }
         if (side == flightUdp)
             flightPort = d.sourcePort;
         outgoing.push_back({p.timeUs, d.sourcePort, d.destination, d.destinationPort, d.payload, d.length});
@@ -121,11 +121,6 @@ bool replay(const CaptureFile::Capture& capture, const vkflight::LinkKeys* keys,
     }
     std::stable_sort(outgoing.begin(), outgoing.end(),
                      [](const Outgoing& a, const Outgoing& b) { return a.timeUs < b.timeUs; });
-    // The recorded simulator started with its first sensor frame: what the
-    // console sent before went to no plug-in.
-    const uint64_t originUs = simulatorStartUs != UINT64_MAX ? simulatorStartUs : outgoing.front().timeUs;
-    const double originS = (originUs - firstUs) / 1e6;
-
     Sockets sockets;
     for (const Outgoing& o : outgoing)
         if (sockets.bind(o.sourcePort, error) < 0)
@@ -139,7 +134,9 @@ bool replay(const CaptureFile::Capture& capture, const vkflight::LinkKeys* keys,
     host.SetFrameTime(options.frameTime);
     host.SetRealTime(false);
     host.SetRendering(false);
-    if (host.AddPluginsFromFolder() <= 0) {
+    for (const std::string& plugin : options.plugins)
+        host.AddPlugin(plugin);
+    if (options.plugins.empty() && host.AddPluginsFromFolder() <= 0) {
         error = "no plug-in in " + options.folder + "/Resources/plugins";
         return false;
     }
@@ -148,18 +145,34 @@ bool replay(const CaptureFile::Capture& capture, const vkflight::LinkKeys* keys,
         return false;
     }
 
+    // Frame by frame, as the recorded simulator ran: each recorded sensor
+    // frame marks the end of one simulator frame, and the datagrams the
+    // console sent before it reached the plug-ins within that frame. So the
+    // plug-ins see the same datagrams in the same frames, and the replay is
+    // paced to the recorded frame times (divided by the speed).
+    std::vector<uint64_t> frames;
+    for (const CaptureFile::Packet& p : capture.packets) {
+        const int side = capture.interfaces[p.interfaceIndex].side;
+        if (side == flightUdp && (p.flags & Pcapng::kFlagDirectionMask) != Pcapng::kFlagOutbound)
+            frames.push_back(p.timeUs);
+    }
+    std::sort(frames.begin(), frames.end());
+    if (frames.empty()) {
+        const uint64_t step = uint64_t(options.frameTime * 1e6);
+        for (uint64_t t = outgoing.front().timeUs; t <= outgoing.back().timeUs + step; t += step)
+            frames.push_back(t);
+    }
     const double speed = options.speed > 0 ? options.speed : 1;
     const Clock::time_point start = Clock::now();
-    std::atomic<bool> stop{false};
-    std::atomic<size_t> sent{0}, failures{0};
-    std::thread sender([&] {
-        for (const Outgoing& o : outgoing) {
-            if (stop)
-                return;
-            if (o.timeUs < originUs)
-                continue;
-            const auto due = start + std::chrono::microseconds(int64_t((o.timeUs - originUs) / speed));
-            std::this_thread::sleep_until(due);
+    bool f8 = options.f8AfterS < 0;
+    uint8_t buffer[2048];
+    size_t next = 0;
+    for (const uint64_t frameUs : frames) {
+        std::this_thread::sleep_until(start +
+                                      std::chrono::microseconds(int64_t((frameUs - frames.front()) / speed)));
+        bool sentSome = false;
+        for (; next < outgoing.size() && outgoing[next].timeUs < frameUs; ++next) {
+            const Outgoing& o = outgoing[next];
             sockaddr_in to{};
             to.sin_family = AF_INET;
             to.sin_addr.s_addr = htonl(o.destination ? o.destination : Pcapng::kLoopback);
@@ -167,28 +180,21 @@ bool replay(const CaptureFile::Capture& capture, const vkflight::LinkKeys* keys,
             const ssize_t n = ::sendto(sockets.byPort.at(o.sourcePort), o.payload, o.length, 0,
                                        reinterpret_cast<sockaddr*>(&to), sizeof to);
             if (n == ssize_t(o.length))
-                ++sent;
+                ++result.sent;
             else
-                ++failures;
+                ++result.sendFailures;
+            sentSome = true;
         }
-    });
-
-    const double endS = (outgoing.back().timeUs - originUs) / 1e6 + 0.2;
-    bool f8 = options.f8AfterS < 0;
-    uint8_t buffer[2048];
-    for (;;) {
-        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        const double target = wall * speed;  // simulated seconds due by now
-        if (target >= endS)
-            break;
+        // The plug-ins' receive threads take the datagrams before the frame.
+        if (sentSome)
+            std::this_thread::sleep_for(std::chrono::microseconds(kDeliveryUs));
         if (!f8 && host.ElapsedTime() >= options.f8AfterS) {
             f8 = true;
-            host.PressHotKey(119, 8);  // F8, key down
+            host.PressHotKey(kF8, kKeyDown);
         }
-        if (host.ElapsedTime() + options.frameTime <= target)
-            host.Step(1);
-        else
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        host.Step(1);
+        // The frame's own datagrams back: the sensor frame is sent at its end.
+        std::this_thread::sleep_for(std::chrono::microseconds(kDeliveryUs / 4));
         for (auto& s : sockets.byPort) {
             for (;;) {
                 const ssize_t n = ::recv(s.second, buffer, sizeof buffer, 0);
@@ -199,18 +205,13 @@ bool replay(const CaptureFile::Capture& capture, const vkflight::LinkKeys* keys,
                 ++result.sensorDatagrams;
                 CaptureDecode::SensorSample sample;
                 if (keys && CaptureDecode::decodeSensorFrame(buffer, size_t(n), *keys, sample)) {
-                    const double now = std::chrono::duration<double>(Clock::now() - start).count() * speed;
-                    sample.t = originS + now;
+                    sample.t = (frameUs - firstUs) / 1e6;
                     result.sensors.push_back(sample);
                 }
             }
         }
     }
-    stop = true;
-    sender.join();
     host.Stop();
-    result.sent = sent;
-    result.sendFailures = failures;
     result.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     return true;
 }

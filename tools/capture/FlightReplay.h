@@ -14,8 +14,9 @@ namespace CaptureReplay {
 
 struct Options
 {
-    std::string folder;    // simulator folder: Resources/plugins, settings, key file
-    std::string aircraft;  // default folder/Aircraft/Vaskel
+    std::string folder;                // simulator folder: Resources/plugins, settings, key file
+    std::string aircraft;              // default folder/Aircraft/Vaskel
+    std::vector<std::string> plugins;  // named plug-ins instead of those in Resources/plugins
     double speed = 1;
     double frameTime = 0.01;
     double f8AfterS = 3;  // the gimbal plug-in takes the camera, as in the demo
