@@ -2,7 +2,7 @@
 
 #include "Capture.h"
 #include "ConnectHelper.h"
-#include "FrameCodec.h"
+#include "wire/Frame.h"
 #include "FrameQueue.h"
 #include "QNProtocolBase.h"
 

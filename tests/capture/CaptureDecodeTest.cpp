@@ -4,7 +4,7 @@
 #include "Aes128.h"
 #include "CommandCodec.h"
 #include "FlightDecoder.h"
-#include "FlightWire.h"
+#include "wire/FlightItems.h"
 #include "LinkKeyFile.h"
 #include "PcapngReader.h"
 #include "PcapngWire.h"

@@ -346,8 +346,9 @@ TEST(CaptureWriter, AFullFileSystemStopsTheRecording)
             CaptureFile::Capture c;
             std::string error;
             // The file cut by the full disk ends in a block cut short.
-            if (!CaptureFile::readFile(path.toStdString(), c, error))
+            if (!CaptureFile::readFile(path.toStdString(), c, error)) {
                 EXPECT_NE(error.find("truncated"), std::string::npos) << error;
+            }
         }
     }
     ::umount(mountPoint.constData());

@@ -2,8 +2,8 @@
 
 #include "Aes128.h"
 #include "CommandCodec.h"
-#include "FlightWire.h"
-#include "GimbalRecords.h"
+#include "wire/FlightItems.h"
+#include "wire/GimbalRecords.h"
 #include "LinkKeyFile.h"
 #include "Parselistener.h"
 #include "PcapngWire.h"
