@@ -1,7 +1,6 @@
 #include "udphandler.h"
 
 #include "Capture.h"
-#include "ConnectHelper.h"
 #include "FrameQueue.h"
 #include "dottedaddress.h"
 
@@ -36,16 +35,14 @@ UdpHandler::~UdpHandler()
     delete socket;
 }
 
-void UdpHandler::open(const QString& ip, const QString& localText, const QString& remoteText,
-                      ConnectHelper* c)
+void UdpHandler::open(const QString& ip, const QString& localText, const QString& remoteText, QObject* c)
 {
     if (c) {
         const auto unique = static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection);
-        connect(this, SIGNAL(openUdpResult(bool)), static_cast<QObject*>(c), SLOT(onOpenUdpResult(bool)),
-                unique);
+        connect(this, SIGNAL(openUdpResult(bool)), c, SLOT(onOpenUdpResult(bool)), unique);
         // Connected here rather than on the thread, so a close requested
         // before the thread has started is not lost.
-        connect(static_cast<QObject*>(c), SIGNAL(closeUdp()), this, SLOT(onCloseUdp()), Qt::UniqueConnection);
+        connect(c, SIGNAL(closeUdp()), this, SLOT(onCloseUdp()), Qt::UniqueConnection);
     }
     const int s = state;
     if (s == Bound || s == Starting) {

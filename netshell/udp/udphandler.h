@@ -16,7 +16,6 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcUdp)
 
-class ConnectHelper;
 class FrameQueue;
 class QThread;
 class QUdpSocket;
@@ -41,9 +40,12 @@ public:
     // User-interface thread. Reports false (openUdpResult) when already
     // bound or binding, or when an address or port text is malformed;
     // otherwise starts the thread, which binds and reports the result. A
-    // handler closed by closeUdp may be opened again.
+    // handler closed by closeUdp may be opened again. The connector (the
+    // link's ConnectHelper, or none) is any object with the slot
+    // onOpenUdpResult(bool) and the signal closeUdp(): the results go to the
+    // one, the other closes this handler.
     void open(const QString& remoteIp, const QString& localPort, const QString& remotePort,
-              ConnectHelper* connector);
+              QObject* connector);
 
     // Any thread. The handler holds the queues until it is given others (or
     // none) or is closed.
