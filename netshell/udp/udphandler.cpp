@@ -2,6 +2,7 @@
 
 #include "Capture.h"
 #include "FrameQueue.h"
+#include "wire/DatagramChecks.h"
 #include "dottedaddress.h"
 
 #include <QThread>
@@ -93,7 +94,7 @@ void UdpHandler::run()
         ip = remoteIp;
         local = localPort;
         remote = remotePort;
-        peerAddress = remoteAddress;
+        peerFilter.setPeer(remoteAddress, remote);
     }
     socket = new QUdpSocket;
     if (!socket->bind(QHostAddress::AnyIPv4, local, QAbstractSocket::DontShareAddress)) {
@@ -121,6 +122,7 @@ int UdpHandler::receiveDatagram()
     if (!socket)
         return -1;
     QHostAddress from;
+    quint16 fromPort = 0;
     qint64 n;
     {
         std::lock_guard<std::mutex> lock(socketLock);
@@ -131,16 +133,13 @@ int UdpHandler::receiveDatagram()
             socket->readDatagram(nullptr, 0);
             return 0;
         }
-        n = socket->readDatagram(reinterpret_cast<char*>(receiveBuffer), kReceiveCapacity, &from);
+        n = socket->readDatagram(reinterpret_cast<char*>(receiveBuffer), kReceiveCapacity, &from, &fromPort);
     }
     if (n <= 0)
         return 0;
     // Only the configured peer may reach the serial port.
-    if (!from.isEqual(peerAddress, QHostAddress::ConvertV4MappedToIPv4)) {
-        if (foreignDropped++ % 1000 == 0)
-            qCDebug(lcUdp) << "datagram from" << from.toString() << "is not from the peer - dropped";
+    if (!peerFilter.accept(from, fromPort))
         return 0;
-    }
     return static_cast<int>(n);
 }
 
@@ -157,7 +156,7 @@ void UdpHandler::readData()
 
 void UdpHandler::onFrame(bool valid, uchar* data, int length)
 {
-    if (!valid)
+    if (!valid || !admit(isWholeFrame(data, length), length))
         return;
     const auto now = Udpthread::Clock::now();
     std::lock_guard<std::mutex> lock(toSerialMutex);
