@@ -89,9 +89,11 @@ void UdpHandler::run()
     QString ip;
     quint16 local;
     quint16 remote;
+    quint32 remoteIpv4;
     {
         std::lock_guard<std::mutex> lock(endpointMutex);
         ip = remoteIp;
+        remoteIpv4 = remoteAddress.toIPv4Address();
         local = localPort;
         remote = remotePort;
         peerFilter.setPeer(remoteAddress, remote);
@@ -108,7 +110,7 @@ void UdpHandler::run()
     boundLocalPort = socket->localPort();
     state = Bound;
     qCDebug(lcUdp) << "bound port" << boundLocalPort.load() << "peer" << ip << remote;
-    Capture::setUdpEndpoint(recordedSide(), boundLocalPort, peerAddress.toIPv4Address(), remote);
+    Capture::setUdpEndpoint(recordedSide(), boundLocalPort, remoteIpv4, remote);
     emit openUdpResult(true);
     connect(socket, SIGNAL(readyRead()), this, SLOT(readData()));
 
