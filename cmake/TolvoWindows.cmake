@@ -27,10 +27,6 @@ else()
   message(STATUS "Console not built for Windows (TOLVO_WINDOWS_CONSOLE is off: no Windows Qt)")
   add_library(tolvo_console_icons OBJECT
     console/resources/windows/TolvoConsole.rc console/resources/windows/TolvoConsoleFlight.rc)
-  # The frame codec and the control-datagram layout: plain C++ shared with the console.
-  include(${PROJECT_SOURCE_DIR}/console/link/protocol.cmake)
-  add_library(tolvo_control_wire INTERFACE)
-  target_include_directories(tolvo_control_wire INTERFACE ${PROJECT_SOURCE_DIR}/netshell/udp)
 endif()
 
 # Debian ships the OBJ reader and the image loader as headers for the build

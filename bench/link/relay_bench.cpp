@@ -9,8 +9,8 @@
 //
 //   tolvo_relay_bench [--runs N] [--frames N] [--burst N] [--idle S]
 #include "ConnectHelper.h"
-#include "FrameCodec.h"
-#include "FrameWire.h"
+#include "wire/FlightItems.h"
+#include "wire/Frame.h"
 #include "UdpPeer.h"
 #include "udphandler.h"
 
@@ -49,7 +49,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kFrameSize = 163;
 constexpr int kItemData = kFrameSize - FrameWire::kMinFrameSize - FrameWire::kItemHeaderSize;  // 156
-constexpr uchar kCommandItem = 0xC0;
+constexpr uchar kCommandItem = vkflight::wire::kCommandItemId;
 // The sequence number opens the one item's data.
 constexpr int kSeqOffset = FrameWire::kItemsOffset + FrameWire::kItemDataOffset;
 constexpr int kBaud = 230400;

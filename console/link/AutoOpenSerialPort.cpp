@@ -1,7 +1,8 @@
 #include "AutoOpenSerialPort.h"
 
-#include "FrameCodec.h"
-#include "FrameWire.h"
+#include "wire/FlightItems.h"
+#include "wire/Frame.h"
+#include "wire/TrackerBoard.h"
 #include "SerialPortCatalogue.h"
 #include "VkShellInstance.h"
 
@@ -16,9 +17,9 @@ namespace {
 // The FCS's frames are long and start with its command item; the gimbal
 // line's are short; the tracker board sends 8-byte frames with a byte sum.
 constexpr int kGimbalLineMaxLength = 60;
-constexpr uchar kFcsFirstItem = 0xC0;
-constexpr uchar kTrackerStart = 0xBB;
-constexpr int kTrackerFrameSize = 8;
+constexpr uchar kFcsFirstItem = vkflight::wire::kCommandItemId;
+constexpr uchar kTrackerStart = TrackerBoardWire::kStatusHeader1;
+constexpr int kTrackerFrameSize = TrackerBoardWire::kStatusFrameSize;
 
 }  // namespace
 
@@ -153,10 +154,7 @@ void AutoOpenSerialPort::scan()
             return;
         }
         if (gimbalSupport && b[i] == kTrackerStart && i + kTrackerFrameSize <= n) {
-            unsigned sum = 0;
-            for (int k = 0; k < kTrackerFrameSize - 1; ++k)
-                sum += b[i + k];
-            if ((sum & 0xFF) == b[i + kTrackerFrameSize - 1]) {
+            if (TrackerBoardWire::byteSum(b + i, kTrackerFrameSize - 1) == b[i + kTrackerFrameSize - 1]) {
                 announce(DeviceType::kTracker);
                 return;
             }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameWire.h"
+#include "wire/Frame.h"
 
 // Receives the frames (or datagrams) a parser or receiver hands over.
 class Parselistener

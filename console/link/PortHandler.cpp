@@ -1,7 +1,7 @@
 #include "PortHandler.h"
 
 #include "ConnectHelper.h"
-#include "FrameCodec.h"
+#include "wire/Frame.h"
 #include "FrameQueue.h"
 #include "QNProtocolBase.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "FrameCodec.h"
-#include "FrameWire.h"
+#include "wire/Frame.h"
 #include "Parselistener.h"
 
 #include <cstdint>

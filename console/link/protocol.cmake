@@ -1,13 +1,11 @@
-# Frame wire format, stream parser and item helpers: plain C++, no Qt, shared
-# with the plug-ins and the device emulators.
+# The frame stream parser (the frame's layout and codec are wire/'s): plain
+# C++, no Qt, shared with the device emulators.
 add_library(tolvo_frame STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/FrameWire.h
   ${CMAKE_CURRENT_LIST_DIR}/Parselistener.h
-  ${CMAKE_CURRENT_LIST_DIR}/FrameCodec.h
-  ${CMAKE_CURRENT_LIST_DIR}/FrameCodec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QNProtocolBase.h
   ${CMAKE_CURRENT_LIST_DIR}/QNProtocolBase.cpp)
 target_include_directories(tolvo_frame PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(tolvo_frame PUBLIC tolvo_wire)
 set_target_properties(tolvo_frame PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
 # The queue between link threads (Qt: recursive mutex, logging category);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TrackerBoardWire.h"
+#include "wire/TrackerBoard.h"
 
 // Cuts the tracker board's 8-byte status frames out of its byte stream, one
 // byte at a time: BB 01, then six more bytes. A frame is complete whatever its

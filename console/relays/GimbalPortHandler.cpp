@@ -1,7 +1,7 @@
 #include "GimbalPortHandler.h"
 
-#include "FrameCodec.h"
-#include "GimbalLineWire.h"
+#include "wire/Frame.h"
+#include "wire/GimbalLine.h"
 #include "VkShellInstance.h"
 
 using namespace GimbalLineWire;

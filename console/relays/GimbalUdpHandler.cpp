@@ -1,7 +1,7 @@
 #include "GimbalUdpHandler.h"
 
-#include "FrameCodec.h"
-#include "GimbalLineWire.h"
+#include "wire/Frame.h"
+#include "wire/GimbalLine.h"
 #include "VkShellInstance.h"
 
 #include <cstring>

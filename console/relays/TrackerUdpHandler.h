@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TrackerBoardWire.h"
+#include "wire/TrackerBoard.h"
 #include "udphandler.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "controlxplanehelper.h"
 
-#include "controldatagram.h"
+#include "wire/ControlDatagram.h"
 #include "udphandlercontrolxplane.h"
 
 #include <QByteArray>

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "HandlerThread.h"
-#include "controldatagram.h"
+#include "wire/ControlDatagram.h"
 
 #include <atomic>
 #include <deque>

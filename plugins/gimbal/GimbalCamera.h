@@ -10,7 +10,7 @@
 #include "GimbalInbox.h"
 #include "GimbalMath.h"
 #include "GimbalMotion.h"
-#include "GimbalRecords.h"
+#include "wire/GimbalRecords.h"
 #include "ImagePosition.h"
 
 // The camera record the simulator hands the callback.

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <mutex>
 
-#include "GimbalRecords.h"
-#include "TargetWire.h"
+#include "wire/GimbalRecords.h"
+#include "wire/TargetDatagrams.h"
 
 class GimbalInbox
 {

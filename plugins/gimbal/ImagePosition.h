@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "GimbalMath.h"
-#include "GimbalRecords.h"
+#include "wire/GimbalRecords.h"
 
 namespace ImagePosition {
 

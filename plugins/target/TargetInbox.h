@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "TargetWire.h"
+#include "wire/TargetDatagrams.h"
 
 class TargetInbox
 {

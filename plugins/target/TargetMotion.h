@@ -7,7 +7,7 @@
 
 #include "TargetGeo.h"
 #include "TargetInbox.h"
-#include "TargetWire.h"
+#include "wire/TargetDatagrams.h"
 
 struct TargetPose
 {

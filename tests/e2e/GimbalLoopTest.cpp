@@ -22,7 +22,7 @@
 #include "OpenListener.h"
 #include "RelayHandlers.h"
 #include "TrackerBoardEmulator.h"
-#include "TrackerBoardWire.h"
+#include "wire/TrackerBoard.h"
 #include "UdpPeer.h"
 #include "simhost/SimHost.h"
 #include "udphandler.h"

@@ -8,9 +8,9 @@
 
 #include "Aes128.h"
 #include "CommandCodec.h"
-#include "FrameCodec.h"
+#include "wire/Frame.h"
 #include "FlightBridge.h"
-#include "FlightWire.h"
+#include "wire/FlightItems.h"
 #include "LinkKeyFile.h"
 
 struct CommandBlock

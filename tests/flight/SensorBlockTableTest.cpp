@@ -9,6 +9,7 @@
 
 #include "FlightBridge.h"
 #include "RecordingSim.h"
+#include "wire/ByteOrder.h"
 
 using namespace vkflight;
 
@@ -33,15 +34,11 @@ double readField(const uint8_t* b, const Field& f)
     case Kind::U8:
         return b[f.offset];
     case Kind::I16:
-        return int16_t(b[f.offset] | b[f.offset + 1] << 8);
+        return le::readI16(b + f.offset);
     case Kind::I32:
-        return int32_t(uint32_t(b[f.offset]) | uint32_t(b[f.offset + 1]) << 8 |
-                       uint32_t(b[f.offset + 2]) << 16 | uint32_t(b[f.offset + 3]) << 24);
-    case Kind::F32: {
-        float v;
-        std::memcpy(&v, b + f.offset, 4);
-        return v;
-    }
+        return le::readI32(b + f.offset);
+    case Kind::F32:
+        return le::readF32(b + f.offset);
     }
     return 0;
 }

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "GimbalRecords.h"
-#include "TargetWire.h"
+#include "wire/GimbalRecords.h"
+#include "wire/TargetDatagrams.h"
 #include "UdpPeer.h"
 #include "simhost/SimHost.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "GimbalRecords.h"
+#include "wire/GimbalRecords.h"
 
 using namespace GimbalRecords;
 

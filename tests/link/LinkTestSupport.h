@@ -1,7 +1,6 @@
 #pragma once
 
-#include "FrameCodec.h"
-#include "FrameWire.h"
+#include "wire/Frame.h"
 #include "OpenListener.h"
 
 #include <QByteArray>
@@ -43,7 +42,9 @@ inline QByteArray makeFrame(const std::vector<std::pair<uchar, QByteArray>>& ite
         f.append(char(item.first)).append(char(item.second.size())).append(item.second);
     f[FrameWire::kLengthOffset] = char(f.size() - FrameWire::kHeaderSize + FrameWire::kCrcSize);
     const uint16_t crc = crc16(reinterpret_cast<const uchar*>(f.constData()), static_cast<uchar>(f.size()));
-    f.append(char(crc & 0xFF)).append(char(crc >> 8));
+    char crcBytes[FrameWire::kCrcSize];
+    le::writeU16(crcBytes, crc);
+    f.append(crcBytes, FrameWire::kCrcSize);
     return f;
 }
 
@@ -51,8 +52,7 @@ inline QByteArray makeFrame(const std::vector<std::pair<uchar, QByteArray>>& ite
 inline QByteArray withCrc(QByteArray f)
 {
     const uint16_t crc = crc16(reinterpret_cast<const uchar*>(f.constData()), uchar(f.size() - 2));
-    f[f.size() - 2] = char(crc & 0xFF);
-    f[f.size() - 1] = char(crc >> 8);
+    le::writeU16(f.data() + f.size() - FrameWire::kCrcSize, crc);
     return f;
 }
 

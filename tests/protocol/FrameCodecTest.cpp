@@ -1,4 +1,4 @@
-#include "FrameCodec.h"
+#include "wire/Frame.h"
 #include "QNProtocolBase.h"
 
 #include <gtest/gtest.h>

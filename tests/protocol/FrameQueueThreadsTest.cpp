@@ -1,4 +1,5 @@
 #include "FrameQueue.h"
+#include "wire/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ TEST(FrameQueueThreads, ProducerAndConsumerSeeWholeBlocksInOrder)
         unsigned char b[256];
         for (int i = 1; i <= kBlocks; ++i) {
             const int len = 5 + i % 250;
-            std::memcpy(b, &i, 4);
+            le::writeI32(b, i);
             std::memset(b + 4, i & 0xFF, static_cast<size_t>(len - 4));
             queue.push(b, len);
         }
@@ -36,8 +37,7 @@ TEST(FrameQueueThreads, ProducerAndConsumerSeeWholeBlocksInOrder)
     for (;;) {
         const bool finished = done;
         while (queue.pop(&out) == 0) {
-            int seq;
-            std::memcpy(&seq, out.data, 4);
+            const int seq = le::readI32(out.data);
             whole = whole && out.length == 5 + seq % 250 && seq > last &&
                     out.data[out.length - 1] == (seq & 0xFF);
             last = seq;

@@ -3,8 +3,7 @@
 // Realistic link streams for parser tests and benchmarks: whole frames of 5 to
 // 255 bytes made of items, with garbage between them.
 
-#include "FrameCodec.h"
-#include "FrameWire.h"
+#include "wire/Frame.h"
 
 #include <random>
 #include <vector>
@@ -36,8 +35,8 @@ inline std::vector<uchar> randomFrame(std::mt19937& rng)
     if (left == 1)
         f.push_back(static_cast<uchar>(byte(rng)));
     const uint16_t crc = crc16(f.data(), static_cast<uchar>(f.size()));
-    f.push_back(static_cast<uchar>(crc));
-    f.push_back(static_cast<uchar>(crc >> 8));
+    f.resize(f.size() + kCrcSize);
+    le::writeU16(&f[f.size() - kCrcSize], crc);
     return f;
 }
 

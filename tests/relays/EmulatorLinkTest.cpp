@@ -2,11 +2,11 @@
 // the emulator on a pseudo-terminal, a loopback UDP peer as the gimbal plug-in.
 #include "ConnectHelper.h"
 #include "GimbalLineEmulator.h"
-#include "GimbalLineWire.h"
+#include "wire/GimbalLine.h"
 #include "GpsTime.h"
 #include "LinkTestSupport.h"
 #include "TrackerBoardEmulator.h"
-#include "TrackerBoardWire.h"
+#include "wire/TrackerBoard.h"
 #include "UdpPeer.h"
 #include "VkShellInstance.h"
 #include "udphandler.h"

@@ -1,8 +1,8 @@
 // The gimbal link: FCS gimbal-line frames in on a pseudo-terminal become
 // command records at the UDP peer; status datagrams from the peer become
 // feedback frames on the pseudo-terminal.
-#include "FrameCodec.h"
-#include "GimbalLineWire.h"
+#include "wire/Frame.h"
+#include "wire/GimbalLine.h"
 #include "PortHandler.h"
 #include "RelayFixture.h"
 #include "VkShellInstance.h"

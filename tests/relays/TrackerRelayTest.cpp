@@ -6,7 +6,7 @@
 #include "RelayFixture.h"
 #include "RelayHandlers.h"
 #include "TrackerUdpHandler.h"
-#include "TrackerBoardWire.h"
+#include "wire/TrackerBoard.h"
 #include "VkShellInstance.h"
 
 using namespace TrackerBoardWire;
@@ -134,7 +134,7 @@ protected:
         p[0] = kind;
         p[kTcCommand] = cmd;
         p[3] = 7;
-        GimbalRecords::be::writeU16(p + kTcYaw, 0x4000);
+        be::writeU16(p + kTcYaw, 0x4000);
         le::writeU16(p + kTcX, x);
         le::writeU16(p + kTcY, y);
         le::writeI16(p + kTcFov, 460);

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "TargetWire.h"
+#include "wire/TargetDatagrams.h"
 #include "UdpPeer.h"
 #include "simhost/SimHost.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "TargetWire.h"
+#include "wire/TargetDatagrams.h"
 
 using namespace TargetWire;
 

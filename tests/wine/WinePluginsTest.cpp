@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "CommandFrames.h"
-#include "GimbalRecords.h"
+#include "wire/GimbalRecords.h"
 #include "LinkKeyFile.h"
 #include "SensorCodec.h"
-#include "TargetWire.h"
+#include "wire/TargetDatagrams.h"
 #include "UdpPeer.h"
 
 extern char** environ;

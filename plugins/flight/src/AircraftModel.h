@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "FlightWire.h"
+#include "wire/FlightItems.h"
 #include "OverrideSwitches.h"
 #include "ScrambledName.h"
 #include "SensorSample.h"

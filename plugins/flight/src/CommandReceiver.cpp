@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "CommandCodec.h"
-#include "FrameCodec.h"
+#include "wire/Frame.h"
 
 namespace vkflight {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "Aes128.h"
-#include "FlightWire.h"
+#include "wire/FlightItems.h"
 #include "FrameParser.h"
 
 namespace vkflight {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "FlightWire.h"
+#include "wire/FlightItems.h"
 
 namespace vkflight {
 

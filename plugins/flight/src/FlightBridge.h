@@ -7,7 +7,7 @@
 #include "AircraftModel.h"
 #include "CommandReceiver.h"
 #include "ControlState.h"
-#include "FlightWire.h"
+#include "wire/FlightItems.h"
 #include "HelicopterModel.h"
 #include "LinkKeyFile.h"
 #include "OverrideSwitches.h"

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "FlightWire.h"
+#include "wire/FlightItems.h"
 
 namespace vkflight {
 

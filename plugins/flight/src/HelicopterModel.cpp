@@ -3,26 +3,11 @@
 #include <cstring>
 
 #include "FlightDataRefs.h"
+#include "wire/ByteOrder.h"
 
 namespace vkflight {
 
 using namespace wire;
-
-namespace {
-void putBigEndian(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-uint32_t floatBits(float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
-}  // namespace
 
 void HelicopterModel::bind(SimAccess& s)
 {
@@ -39,9 +24,9 @@ void HelicopterModel::buildDataInput(float pitch1, float pitch2, uint8_t out[kDa
     std::memset(out, 0, kDataInputSize);
     std::memcpy(out, "DATA", 4);
     out[4] = kDataInputIndex;
-    putBigEndian(out + 5, uint32_t(kDataInputGroup));
-    putBigEndian(out + 9, floatBits(pitch1));
-    putBigEndian(out + 13, floatBits(pitch2));
+    be::writeU32(out + 5, uint32_t(kDataInputGroup));
+    be::writeF32(out + 9, pitch1);
+    be::writeF32(out + 13, pitch2);
 }
 
 void HelicopterModel::applyCommands(const uint8_t* block)

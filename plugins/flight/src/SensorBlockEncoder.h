@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "FlightWire.h"
+#include "wire/FlightItems.h"
 #include "SensorSample.h"
 
 namespace vkflight {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "FrameCodec.h"
+#include "wire/Frame.h"
 
 namespace vkflight {
 

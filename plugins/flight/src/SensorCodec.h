@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Aes128.h"
-#include "FlightWire.h"
+#include "wire/FlightItems.h"
 
 namespace vkflight {
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "wire/ByteOrder.h"
+
 namespace {
 
 struct Box
@@ -99,13 +101,13 @@ std::string MtlText()
 
 void Put16(std::vector<uint8_t>& b, uint32_t v)
 {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
+    b.resize(b.size() + 2);
+    le::writeU16(&b[b.size() - 2], uint16_t(v));
 }
 void Put32(std::vector<uint8_t>& b, uint32_t v)
 {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
+    b.resize(b.size() + 4);
+    le::writeU32(&b[b.size() - 4], v);
 }
 
 // RGB of texel (x, y), y counted from the top of the picture.

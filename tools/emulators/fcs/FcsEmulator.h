@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "Aes128.h"
-#include "FlightWire.h"
+#include "wire/FlightItems.h"
 #include "HoverController.h"
 #include "QNProtocolBase.h"
 #include "SensorReadout.h"

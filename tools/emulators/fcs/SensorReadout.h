@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "FlightWire.h"
+#include "wire/FlightItems.h"
 
 // The FCS's view of one decoded sensor block, in plain units.
 struct SensorReadout

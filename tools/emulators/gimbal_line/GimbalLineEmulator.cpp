@@ -4,8 +4,8 @@
 #include <ctime>
 #include <sstream>
 
-#include "FrameCodec.h"
-#include "GimbalLineWire.h"
+#include "wire/Frame.h"
+#include "wire/GimbalLine.h"
 #include "GpsTime.h"
 #include "PacedLine.h"
 #include "ScriptStep.h"
@@ -27,8 +27,8 @@ std::vector<uint8_t> frameOf(const std::vector<std::pair<uint8_t, std::vector<ui
     }
     f[FrameWire::kLengthOffset] = uint8_t(f.size() - FrameWire::kHeaderSize + FrameWire::kCrcSize);
     const uint16_t crc = crc16(f.data(), uint8_t(f.size()));
-    f.push_back(uint8_t(crc));
-    f.push_back(uint8_t(crc >> 8));
+    f.resize(f.size() + FrameWire::kCrcSize);
+    le::writeU16(&f[f.size() - FrameWire::kCrcSize], crc);
     return f;
 }
 

@@ -7,7 +7,7 @@
 
 #include "PacedLine.h"
 #include "ScriptStep.h"
-#include "TrackerBoardWire.h"
+#include "wire/TrackerBoard.h"
 
 using namespace TrackerBoardWire;
 

@@ -1,4 +1,4 @@
-#include "GimbalRecords.h"
+#include "wire/GimbalRecords.h"
 
 #include <cmath>
 

@@ -8,37 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "FrameWire.h"
+#include "wire/ByteOrder.h"
 
 namespace GimbalRecords {
-
-// Big-endian field access on raw bytes, for the tracker command's angle words.
-namespace be {
-
-inline uint16_t readU16(const void* p)
-{
-    const uint8_t* b = static_cast<const uint8_t*>(p);
-    return static_cast<uint16_t>((b[0] << 8) | b[1]);
-}
-
-inline int16_t readI16(const void* p)
-{
-    return static_cast<int16_t>(readU16(p));
-}
-
-inline void writeU16(void* p, uint16_t v)
-{
-    uint8_t* b = static_cast<uint8_t*>(p);
-    b[0] = static_cast<uint8_t>(v >> 8);
-    b[1] = static_cast<uint8_t>(v);
-}
-
-inline void writeI16(void* p, int16_t v)
-{
-    writeU16(p, static_cast<uint16_t>(v));
-}
-
-}  // namespace be
 
 // Every record received starts with a 32-bit little-endian type word.
 constexpr size_t kTypeWordSize = 4;

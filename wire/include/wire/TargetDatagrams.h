@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "FrameWire.h"
-#include "controldatagram.h"
+#include "wire/ByteOrder.h"
+#include "wire/ControlDatagram.h"
 
 namespace TargetWire {
 

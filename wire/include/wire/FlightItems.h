@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "FrameWire.h"
-#include "controldatagram.h"
+#include "wire/Frame.h"
+#include "wire/ControlDatagram.h"
 
 namespace vkflight::wire {
 

@@ -3,10 +3,10 @@
 // Wire layout of the tracker board: its 8-byte status frame and the 48-byte
 // frames the console sends it. Plain C++ (no Qt), shared by the relays, the
 // tracker-board emulator and the tests; the tracker report and the tracker
-// command exchanged with the gimbal plug-in are the plug-in's (GimbalRecords).
+// command exchanged with the gimbal plug-in are GimbalRecords'.
 
-#include "FrameWire.h"
-#include "GimbalRecords.h"
+#include "wire/Frame.h"
+#include "wire/GimbalRecords.h"
 
 #include <cstdint>
 

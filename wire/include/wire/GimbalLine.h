@@ -3,11 +3,11 @@
 // Wire layout of the FCS's gimbal line: the items it sends and the feedback
 // frame the console answers with. Plain C++ (no Qt), shared by the relays,
 // the gimbal-line emulator and the tests; the records exchanged with the
-// gimbal plug-in are the plug-in's (GimbalRecords).
+// gimbal plug-in are GimbalRecords'.
 // Offsets of item fields count from the item's first data byte.
 
-#include "FrameWire.h"
-#include "GimbalRecords.h"
+#include "wire/Frame.h"
+#include "wire/GimbalRecords.h"
 
 #include <cstdint>
 
@@ -41,7 +41,7 @@ constexpr uchar kSubLockAt = 3;  // lock at (value 1, value 2), or at the centre
 constexpr uchar kSubRelease = 18;
 
 // Mode byte of a command record that asks for no lock change (the record's
-// layout and the other modes are the plug-in's: GimbalRecords).
+// layout and the other modes are GimbalRecords').
 constexpr uchar kModeNone = 0;
 
 // Zoom levels the console sends.

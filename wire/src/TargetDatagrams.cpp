@@ -1,4 +1,4 @@
-#include "TargetWire.h"
+#include "wire/TargetDatagrams.h"
 
 namespace TargetWire {
 
