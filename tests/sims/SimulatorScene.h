@@ -69,9 +69,10 @@ protected:
         Settle();
     }
 
-    void PlaceTarget(double north, double east)
+    void PlaceTarget(double north, double east, double elevation = 0)
     {
         TargetWire::PositionMessage m;
+        m.elevation = int32_t(elevation * 1000);
         m.latitude = int32_t(Latitude(north) * 1e7);
         m.longitude = int32_t(Longitude(east) * 1e7);
         m.heading = 900;
@@ -110,7 +111,7 @@ protected:
 
     // The pixels where the picture with the target shown differs from the one
     // without it (hidden when this starts), kept as a PNG.
-    Box Rendered(const std::string& name)
+    Box Rendered(const std::string& name, int leastPixels = 20)
     {
         ToTarget(TargetWire::EncodeShow(0));
         Step(2);
@@ -118,7 +119,7 @@ protected:
         const std::vector<uint8_t> empty = host_->FramePixels(&w, &h);
         ToTarget(TargetWire::EncodeShow(1));
         Box b;
-        for (int tries = 0; tries < 50 && b.count <= 20; ++tries) {
+        for (int tries = 0; tries < 50 && b.count <= leastPixels; ++tries) {
             if (tries > 0)
                 Settle();
             Step(1);
