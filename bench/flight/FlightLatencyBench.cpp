@@ -62,7 +62,9 @@ int main(int argc, char** argv)
 
     // Command latency: every command carries a new motor-8 pulse; simhost's
     // rotor 8 moves by the lag filter's step, from which the applied pulse is
-    // recovered and matched to the time it was written.
+    // recovered and matched to the time it was written. Applied is the end of
+    // the frame whose flight loop applied it: a real-time frame first waits
+    // for its time (up to 10 ms), and the block may arrive during that wait.
     std::mutex m;
     std::map<int, int64_t> writtenAt;  // pulse -> last write time
     std::vector<double> commandMs;
@@ -76,23 +78,19 @@ int main(int argc, char** argv)
     });
     rig.emulator().setMotorPulse(kProbeMotor, 1001);
     float previous = 0;
-    int64_t stepStart = 0;
-    rig.setStepHooks([&](simhost::SimHost&, int64_t now) { stepStart = now; },
-                     [&](simhost::SimHost& host, int64_t) {
-                         const float y = host.GetArray(names::kRotorSpeed)[kProbeEntry];
-                         if (y != previous) {
-                             constexpr double kGain =
-                                 vkflight::LagFilter::kStep / vkflight::LagFilter::kTimeConstant;
-                             const double x = previous + (y - previous) / kGain;
-                             const int pulse =
-                                 int(std::lround((x / vkflight::kRpmToRadPerSec - 2000) / 4 + 1000));
-                             std::lock_guard<std::mutex> g(m);
-                             auto it = writtenAt.find(pulse);
-                             if (it != writtenAt.end())
-                                 commandMs.push_back((stepStart - it->second) / 1e6);
-                         }
-                         previous = y;
-                     });
+    rig.setStepHooks(nullptr, [&](simhost::SimHost& host, int64_t frameEnd) {
+        const float y = host.GetArray(names::kRotorSpeed)[kProbeEntry];
+        if (y != previous) {
+            constexpr double kGain = vkflight::LagFilter::kStep / vkflight::LagFilter::kTimeConstant;
+            const double x = previous + (y - previous) / kGain;
+            const int pulse = int(std::lround((x / vkflight::kRpmToRadPerSec - 2000) / 4 + 1000));
+            std::lock_guard<std::mutex> g(m);
+            auto it = writtenAt.find(pulse);
+            if (it != writtenAt.end())
+                commandMs.push_back((frameEnd - it->second) / 1e6);
+        }
+        previous = y;
+    });
     rig.takeRates();
     const long framesBefore = rig.aircraft().frames;
     QElapsedTimer wall;
@@ -144,9 +142,8 @@ int main(int argc, char** argv)
     std::printf("commands applied: %zu of %d written (%.1f/s); sensor frames matched: %zu (%.1f/s)\n",
                 commandMs.size(), sequence, commandMs.size() / seconds, sensorMs.size(),
                 sensorMs.size() / seconds);
-    // Applied = the start of the simhost frame whose flight loop applied it (a
-    // block that arrives during that frame's physics step shows as slightly negative).
-    report("command written -> applied in simhost", commandMs);
+    // Applied = the end of the simhost frame whose flight loop applied it.
+    report("command written -> end of the frame that applied it", commandMs);
     report("sensor frame sent -> arrived at emulator", sensorMs);
     return 0;
 }

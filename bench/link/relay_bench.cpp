@@ -4,8 +4,9 @@
 // frames each way at 100 Hz with a period that does not phase-lock with the
 // relay's own timing (10.025 ms) and with exactly 10 ms, then 1 000 frames
 // each way spaced at the 230 400-baud line rate. Senders and receivers are
-// separate threads per direction. Prints the medians over the runs as a
-// table kit | socat | ratio.
+// separate threads per direction, then 1 000 frames written to the pty back
+// to back (as fast as it takes them), counted at the peer. Prints the
+// medians over the runs as a table kit | socat | ratio.
 //
 //   tolvo_relay_bench [--runs N] [--frames N] [--burst N] [--idle S]
 #include "ConnectHelper.h"
@@ -422,7 +423,55 @@ struct RunResult
 {
     Usage idle;
     Load steady, locked, lineRate;
+    int backToBackDelivered = 0;
 };
+
+// `frames` frames written to the pty without pause; how many distinct ones
+// reach the peer.
+int measureBackToBack(int master, UdpPeer& peer, int frames)
+{
+    std::vector<QByteArray> built;
+    for (int i = 0; i < frames; ++i)
+        built.push_back(frameWithSequence(uint32_t(i)));
+    std::vector<char> seen(size_t(frames), 0);
+    int delivered = 0;
+    std::atomic<bool> receiving{true};
+    std::thread readPeer([&] {
+        FrameCutter cutter;
+        std::vector<uint8_t> d;
+        while (receiving) {
+            if (!peer.Receive(d, 20))
+                continue;
+            cutter.feed(reinterpret_cast<const char*>(d.data()), int(d.size()), [&](uint32_t seq) {
+                if (seq < uint32_t(frames) && !seen[seq]) {
+                    seen[seq] = 1;
+                    ++delivered;
+                }
+            });
+        }
+    });
+    QByteArray all;
+    for (const QByteArray& f : built)
+        all += f;
+    const char* p = all.constData();
+    int left = all.size();
+    while (left > 0) {
+        const ssize_t n = ::write(master, p, size_t(left));
+        if (n > 0) {
+            p += n;
+            left -= int(n);
+        } else if (errno == EAGAIN || errno == EINTR) {
+            pollfd w{master, POLLOUT, 0};
+            ::poll(&w, 1, 20);
+        } else {
+            break;
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    receiving = false;
+    readPeer.join();
+    return delivered;
+}
 
 void drainFd(int fd)
 {
@@ -497,6 +546,8 @@ void printTable(const std::vector<RunResult>& kit, const std::vector<RunResult>&
         rows.push_back(r);
     rows.push_back({"line rate udp->serial lost (kit: 1 per 10 ms by rule)",
                     [](const RunResult& r) { return double(r.lineRate.toSerial.lost); }, false});
+    rows.push_back({"back to back serial->udp delivered",
+                    [](const RunResult& r) { return double(r.backToBackDelivered); }, false});
     std::printf("\n| median of %zu runs | kit | socat | ratio |\n|---|---:|---:|---:|\n", kit.size());
     for (const Row& row : rows) {
         std::vector<double> k, s;
@@ -524,6 +575,7 @@ void printRun(const char* name, const RunResult& r)
     line("10.025ms", r.steady);
     line("10ms", r.locked);
     line("line", r.lineRate);
+    std::printf("  %-6s back-to-back serial->udp delivered %d\n", name, r.backToBackDelivered);
     std::fflush(stdout);
 }
 
@@ -592,6 +644,9 @@ int main(int argc, char** argv)
             }
             r.locked = measureLoad(child.pid, master, peer, relayPort, frames, 10000000LL);
             r.lineRate = measureLoad(child.pid, master, peer, relayPort, burst, kLineRatePeriodNs);
+            drainFd(master);
+            peer.Drain(0);
+            r.backToBackDelivered = measureBackToBack(master, peer, burst);
             stop(child);
             drainFd(master);
             peer.Drain(0);

@@ -2,7 +2,6 @@
 # ConnectHelper joins a PortHandler with a UdpHandler, so tolvo_link links
 # tolvo_netshell (netshell/udp), never the other way round.
 add_library(tolvo_link STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/HandlerThread.h
   ${CMAKE_CURRENT_LIST_DIR}/DeviceTypes.h
   ${CMAKE_CURRENT_LIST_DIR}/OpenListener.h
   ${CMAKE_CURRENT_LIST_DIR}/PortHandler.h

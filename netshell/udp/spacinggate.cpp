@@ -10,7 +10,8 @@ int64_t SpacingGate::dueUs() const
 
 void SpacingGate::passed(int64_t nowUs)
 {
-    slot = (passedOne ? std::max(slot, nowUs - spacing) : nowUs) + spacing;
+    // One spacing of credit at most; the first block finds it full.
+    slot = std::max(passedOne ? slot : nowUs - spacing, nowUs - spacing) + spacing;
     lastPass = nowUs;
     passedOne = true;
 }

@@ -11,11 +11,12 @@
 // Due means both: the next slot of a schedule that advances one spacing per
 // block passed (the rate: over any stretch of time, at most one block per
 // spacing and one more), and nine tenths of the spacing after the block
-// passed last (never two blocks closer). A block passed late does not move the
-// schedule, so after one late arrival a steady stream catches up, a tenth of
-// the spacing per block, instead of being held back for good. The schedule
-// keeps at most one spacing of credit. Times are microseconds on a monotonic
-// clock; the caller serialises the calls.
+// passed last (never two blocks closer). The schedule keeps at most one
+// spacing of credit, and starts with it: a steady stream at exactly the
+// spacing, each block a little early or late, passes every block at once.
+// A block passed late does not move the schedule, so after one late arrival
+// a steady stream catches up instead of being held back for good. Times are
+// microseconds on a monotonic clock; the caller serialises the calls.
 class SpacingGate
 {
 public:

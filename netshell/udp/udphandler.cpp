@@ -1,7 +1,7 @@
 #include "udphandler.h"
 
-#include "ConnectHelper.h"
 #include "FrameQueue.h"
+#include "wire/DatagramChecks.h"
 #include "dottedaddress.h"
 
 #include <QThread>
@@ -35,16 +35,14 @@ UdpHandler::~UdpHandler()
     delete socket;
 }
 
-void UdpHandler::open(const QString& ip, const QString& localText, const QString& remoteText,
-                      ConnectHelper* c)
+void UdpHandler::open(const QString& ip, const QString& localText, const QString& remoteText, QObject* c)
 {
     if (c) {
         const auto unique = static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection);
-        connect(this, SIGNAL(openUdpResult(bool)), static_cast<QObject*>(c), SLOT(onOpenUdpResult(bool)),
-                unique);
+        connect(this, SIGNAL(openUdpResult(bool)), c, SLOT(onOpenUdpResult(bool)), unique);
         // Connected here rather than on the thread, so a close requested
         // before the thread has started is not lost.
-        connect(static_cast<QObject*>(c), SIGNAL(closeUdp()), this, SLOT(onCloseUdp()), Qt::UniqueConnection);
+        connect(c, SIGNAL(closeUdp()), this, SLOT(onCloseUdp()), Qt::UniqueConnection);
     }
     const int s = state;
     if (s == Bound || s == Starting) {
@@ -95,7 +93,7 @@ void UdpHandler::run()
         ip = remoteIp;
         local = localPort;
         remote = remotePort;
-        peerAddress = remoteAddress;
+        peerFilter.setPeer(remoteAddress, remote);
     }
     socket = new QUdpSocket;
     if (!socket->bind(QHostAddress::AnyIPv4, local, QAbstractSocket::DontShareAddress)) {
@@ -122,6 +120,7 @@ int UdpHandler::receiveDatagram()
     if (!socket)
         return -1;
     QHostAddress from;
+    quint16 fromPort = 0;
     qint64 n;
     {
         std::lock_guard<std::mutex> lock(socketLock);
@@ -132,16 +131,13 @@ int UdpHandler::receiveDatagram()
             socket->readDatagram(nullptr, 0);
             return 0;
         }
-        n = socket->readDatagram(reinterpret_cast<char*>(receiveBuffer), kReceiveCapacity, &from);
+        n = socket->readDatagram(reinterpret_cast<char*>(receiveBuffer), kReceiveCapacity, &from, &fromPort);
     }
     if (n <= 0)
         return 0;
     // Only the configured peer may reach the serial port.
-    if (!from.isEqual(peerAddress, QHostAddress::ConvertV4MappedToIPv4)) {
-        if (foreignDropped++ % 1000 == 0)
-            qCDebug(lcUdp) << "datagram from" << from.toString() << "is not from the peer - dropped";
+    if (!peerFilter.accept(from, fromPort))
         return 0;
-    }
     return static_cast<int>(n);
 }
 
@@ -156,7 +152,7 @@ void UdpHandler::readData()
 
 void UdpHandler::onFrame(bool valid, uchar* data, int length)
 {
-    if (!valid)
+    if (!valid || !admit(isWholeFrame(data, length), length))
         return;
     const auto now = Udpthread::Clock::now();
     std::lock_guard<std::mutex> lock(toSerialMutex);

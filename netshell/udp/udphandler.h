@@ -2,6 +2,7 @@
 
 #include "HandlerThread.h"
 #include "Parselistener.h"
+#include "peerfilter.h"
 #include "spacinggate.h"
 #include "udpthread.h"
 
@@ -16,7 +17,6 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcUdp)
 
-class ConnectHelper;
 class FrameQueue;
 class QThread;
 class QUdpSocket;
@@ -41,9 +41,12 @@ public:
     // User-interface thread. Reports false (openUdpResult) when already
     // bound or binding, or when an address or port text is malformed;
     // otherwise starts the thread, which binds and reports the result. A
-    // handler closed by closeUdp may be opened again.
+    // handler closed by closeUdp may be opened again. The connector (the
+    // link's ConnectHelper, or none) is any object with the slot
+    // onOpenUdpResult(bool) and the signal closeUdp(): the results go to the
+    // one, the other closes this handler.
     void open(const QString& remoteIp, const QString& localPort, const QString& remotePort,
-              ConnectHelper* connector);
+              QObject* connector);
 
     // Any thread. The handler holds the queues until it is given others (or
     // none) or is closed.
@@ -66,6 +69,10 @@ public:
     // refused the send, over the handler's life.
     quint64 sentDatagrams() const { return sender.sentCount(); }
     quint64 droppedDatagrams() const { return sender.droppedCount(); }
+    // Datagrams turned away over the handler's life: not from the peer's
+    // address and port, or from the peer but malformed for the link.
+    quint64 foreignDatagrams() const { return peerFilter.foreignCount(); }
+    quint64 malformedDatagrams() const { return peerFilter.malformedCount(); }
 
     // The relay's datagram handler, on the handler's thread.
     void onFrame(bool valid, uchar* data, int length) override;
@@ -84,12 +91,16 @@ protected slots:
 protected:
     // For subclasses, on the handler's thread. Reads the next pending
     // datagram into receiveBuffer: its length, 0 when it was dropped (empty,
-    // above 256 bytes, or not from the peer's address), -1 when none is left.
+    // above 256 bytes, or not from the peer's address and port), -1 when
+    // none is left.
     int receiveDatagram();
     // Pushes one block towards the serial port, without the 10 ms spacing;
     // -1 when the pair is not linked.
     int pushToSerial(const void* data, int length);
     bool isLinked() const;
+    // For handlers that replace onFrame: false (and the datagram counted as
+    // malformed) unless wellFormed.
+    bool admit(bool wellFormed, int length) { return peerFilter.admit(wellFormed, length); }
     // Counts one datagram for the link rate, for handlers that replace onFrame.
     void countDatagram() { datagramCount.fetch_add(1, std::memory_order_relaxed); }
     // The socket; the sender writes to it too, so hold socketLock around any
@@ -124,8 +135,7 @@ private:
     SpacingGate gate{kAcceptSpacingUs};
 
     // The handler thread's own.
-    QHostAddress peerAddress;
-    quint64 foreignDropped = 0;
+    PeerFilter peerFilter;
 
     HandlerThread workThread;
 };

@@ -24,23 +24,24 @@ struct Case
 TEST(SpacingGate, HoldsEarlyDatagramsAndPassesTheNewestWhenDue)
 {
     const Case cases[] = {
-        {"9.9 ms after: held, passes at 10 ms",
-         {{0, 1}, {9900, 2}, {9999, 0}, {10000, 0}},
-         {{1, 0}, {2, 10000}}},
+        {"9.9 ms after: passes at once", {{0, 1}, {9900, 2}, {10000, 0}}, {{1, 0}, {2, 9900}}},
         {"10 ms after: passes at once", {{0, 1}, {10000, 2}, {10000, 0}}, {{1, 0}, {2, 10000}}},
-        {"two inside 10 ms: the newer passes",
-         {{0, 1}, {3000, 2}, {6000, 3}, {10000, 0}, {20000, 0}},
-         {{1, 0}, {3, 10000}}},
-        {"one due supersedes the held", {{0, 1}, {9000, 2}, {10500, 3}, {11000, 0}}, {{1, 0}, {3, 10500}}},
-        {"a little late release keeps its slot",
-         {{0, 1}, {9900, 2}, {10400, 0}, {19000, 3}, {19999, 0}, {20000, 0}},
+        {"8.9 ms after: held, passes at 9 ms",
+         {{0, 1}, {8900, 2}, {8999, 0}, {9000, 0}},
+         {{1, 0}, {2, 9000}}},
+        {"two inside 9 ms: the newer passes",
+         {{0, 1}, {3000, 2}, {6000, 3}, {9000, 0}, {20000, 0}},
+         {{1, 0}, {3, 9000}}},
+        {"one due supersedes the held", {{0, 1}, {5000, 2}, {10500, 3}, {11000, 0}}, {{1, 0}, {3, 10500}}},
+        {"a late release keeps the next one's slot",
+         {{0, 1}, {5000, 2}, {10400, 0}, {20000, 3}},
          {{1, 0}, {2, 10400}, {3, 20000}}},
         {"a long-delayed release is followed no sooner than 9 ms",
-         {{0, 1}, {9900, 2}, {15000, 0}, {19000, 3}, {23999, 0}, {24000, 0}},
+         {{0, 1}, {5000, 2}, {15000, 0}, {19000, 3}, {23999, 0}, {24000, 0}},
          {{1, 0}, {2, 15000}, {3, 24000}}},
-        {"100 Hz a little early each time loses nothing",
-         {{0, 1}, {9950, 2}, {10000, 0}, {19990, 3}, {20000, 0}, {30000, 4}},
-         {{1, 0}, {2, 10000}, {3, 20000}, {4, 30000}}},
+        {"100 Hz a little early or late each time passes at once",
+         {{0, 1}, {9800, 2}, {20300, 3}, {29700, 4}, {40000, 5}},
+         {{1, 0}, {2, 9800}, {3, 20300}, {4, 29700}, {5, 40000}}},
         {"nothing held: a release passes nothing", {{5, 1}, {20000, 0}}, {{1, 5}}},
         {"a little late arrival keeps its slot: the next on time is not held",
          {{0, 1}, {10800, 2}, {20000, 3}},
@@ -61,6 +62,32 @@ TEST(SpacingGate, HoldsEarlyDatagramsAndPassesTheNewestWhenDue)
           {51000, 0},
           {60000, 7}},
          {{1, 0}, {2, 15000}, {3, 24000}, {4, 33000}, {5, 42000}, {6, 51000}, {7, 60000}}},
+        {"9 ms apart, the credit runs out: then one per 10 ms",
+         {{0, 1},
+          {9000, 2},
+          {18000, 3},
+          {27000, 4},
+          {36000, 5},
+          {45000, 6},
+          {54000, 7},
+          {63000, 8},
+          {72000, 9},
+          {81000, 10},
+          {90000, 11},
+          {99000, 12},
+          {100000, 0}},
+         {{1, 0},
+          {2, 9000},
+          {3, 18000},
+          {4, 27000},
+          {5, 36000},
+          {6, 45000},
+          {7, 54000},
+          {8, 63000},
+          {9, 72000},
+          {10, 81000},
+          {11, 90000},
+          {12, 100000}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,7 +99,7 @@ TEST(SpacingGate, HoldsEarlyDatagramsAndPassesTheNewestWhenDue)
                 if (gate.offer(e.at, data, 2))
                     passed.emplace_back(e.seq, e.at);
                 else
-                    EXPECT_EQ(gate.dueUs() - e.at <= 10000, true);
+                    EXPECT_LE(gate.dueUs() - e.at, 10000);
             } else {
                 Block out;
                 if (gate.takeDue(e.at, &out)) {
@@ -116,6 +143,84 @@ TEST(SpacingGate, FasterStreamKeepsTheRateAndTheSpacing)
     EXPECT_LE(passes.size(), 1 + 1000000 / 10000 + 1u);
     for (size_t i = 1; i < passes.size(); ++i)
         EXPECT_GE(passes[i] - passes[i - 1], 9000) << i;
+}
+
+// Arrival times drawn at random around a 10 ms period and in bursts: every
+// stretch holds at most one pass per 10 ms and one more, no two passes are
+// closer than 9 ms, the newest offered passes in the end, and a block that
+// meets both rules when it comes passes at once.
+TEST(SpacingGate, RandomArrivalsKeepEveryRule)
+{
+    constexpr int64_t kSpacing = 10000;
+    uint32_t random = 12345;
+    const auto next = [&](int64_t below) {
+        random = random * 1103515245u + 12345u;
+        return int64_t((random >> 8) % uint32_t(below));
+    };
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        SpacingGate gate(kSpacing);
+        std::vector<int64_t> passes;
+        int lastOffered = 0, lastPassed = 0;
+        int64_t t = 0;
+        const auto canPassAt = [&](int64_t at) {
+            if (!passes.empty() && at - passes.back() < kSpacing * 9 / 10)
+                return false;
+            // With one more at `at`, every stretch ending there keeps the rate.
+            for (size_t k = 0; k < passes.size(); ++k) {
+                const int64_t span = at - passes[passes.size() - 1 - k];
+                if (int64_t(k + 2) > span / kSpacing + 2)
+                    return false;
+            }
+            return true;
+        };
+        for (int i = 0; i < 400; ++i) {
+            t += round % 3 == 0 ? 9500 + next(1000) : next(4) == 0 ? next(3000) : 8000 + next(4000);
+            for (int64_t at = t - next(3000); at < t; at += 500) {
+                Block out;
+                if (gate.takeDue(at, &out)) {
+                    passes.push_back(at);
+                    lastPassed = out.data[0];
+                }
+            }
+            const unsigned char seq = static_cast<unsigned char>(++lastOffered);
+            const bool allowed = canPassAt(t);
+            const bool passed = gate.offer(t, &seq, 1);
+            if (passed) {
+                passes.push_back(t);
+                lastPassed = seq;
+            }
+            ASSERT_EQ(passed, allowed) << "at " << t;
+        }
+        Block out;
+        if (gate.takeDue(t + 2 * kSpacing, &out)) {
+            passes.push_back(t + 2 * kSpacing);
+            lastPassed = out.data[0];
+        }
+        EXPECT_EQ(lastPassed, lastOffered & 0xFF);
+        for (size_t i = 0; i < passes.size(); ++i) {
+            if (i > 0) {
+                EXPECT_GE(passes[i] - passes[i - 1], kSpacing * 9 / 10);
+            }
+            for (size_t j = i + 1; j < passes.size(); ++j) {
+                EXPECT_LE(int64_t(j - i + 1), (passes[j] - passes[i]) / kSpacing + 2);
+            }
+        }
+    }
+}
+
+// A steady 100 Hz stream, each datagram up to half a millisecond early or
+// late, is never held.
+TEST(SpacingGate, SteadyStreamAtTheSpacingIsNeverHeld)
+{
+    SpacingGate gate(10000);
+    uint32_t random = 7;
+    for (int i = 0; i < 10000; ++i) {
+        random = random * 1103515245u + 12345u;
+        const int64_t at = int64_t(i) * 10000 + int64_t((random >> 8) % 1001) - 500;
+        const unsigned char seq = static_cast<unsigned char>(i);
+        ASSERT_TRUE(gate.offer(at, &seq, 1)) << i;
+    }
 }
 
 }  // namespace

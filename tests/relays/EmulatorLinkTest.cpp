@@ -110,6 +110,8 @@ TEST_F(EmulatorLink, GimbalLineCommandsReachThePlugInAndFeedbackComesBack)
     le::writeI16(g + kStYaw, 2700);
     le::writeI16(g + kStPitch, -450);
     le::writeI16(g + kStRateZ, 1234);
+    g[kStMarker0] = kStatusMarker0;
+    g[kStMarker1] = kStatusMarker1;
     ASSERT_TRUE(peer.sendTo(consolePort, QByteArray(reinterpret_cast<const char*>(g), kStatusSize)));
     GimbalLineEmulator::Feedback f;
     ASSERT_TRUE(waitUntil([&] { return emulator.latest(f); }));

@@ -84,19 +84,19 @@ const char* const kFrameA = "7E 7E 44 00 00 26 00 00 00 00 00 00 00 00 00 00 00 
 
 TEST_F(TrackerBoardKnownAnswer, TrackerCommandsBecomeBoardFrames)
 {
-    // Bytes the console does not read are filled (5A, C1..C4, D1 D2) so that
-    // reading them shows.
+    // Bytes the console does not read are filled (C1..C4, D1 D2) so that
+    // reading them shows; the fixed bytes 04, 00 and 07 are checked.
     const CommandRow rows[] = {
         // x 0x0123 (23 01), y 0x0045 gives -y = FF BB.
         {"lock at a position",
-         "04 03 5A 07 C1 C2 C3 C4 23 01 45 00 D1 D2",
+         "04 03 00 07 C1 C2 C3 C4 23 01 45 00 D1 D2",
          {kFrameA, "7E 7E 44 00 00 71 FE 23 01 BB FF 01 01 3C 00 00 00 00 00 00 00 00 00 00"
                    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 CB"}},
         {"lock at the centre: no position",
-         "04 02 5A 07 C1 C2 C3 C4 66 06 77 07 D1 D2",
+         "04 02 00 07 C1 C2 C3 C4 66 06 77 07 D1 D2",
          {kFrameA, "7E 7E 44 00 00 71 FE 00 00 00 00 01 01 3C 00 00 00 00 00 00 00 00 00 00"
                    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 ED"}},
-        {"release", "04 01 5A 07 C1 C2 C3 C4 66 06 77 07 D1 D2", {kFrameA}},
+        {"release", "04 01 00 07 C1 C2 C3 C4 66 06 77 07 D1 D2", {kFrameA}},
     };
     open(LinkKind::Tracker);
     for (const CommandRow& row : rows) {
