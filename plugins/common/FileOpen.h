@@ -17,3 +17,7 @@ bool IsFolder(const std::string& utf8Path);
 bool IsRegularFile(const std::string& utf8Path);
 // The path for std::filesystem and the file streams.
 std::filesystem::path FilePath(const std::string& utf8Path);
+#ifdef _WIN32
+// The UTF-16 form of a UTF-8 path; empty (errno EINVAL) if it is not UTF-8.
+std::wstring WidePath(const std::string& utf8Path);
+#endif

@@ -7,10 +7,7 @@
 #include <io.h>
 #include <sys/stat.h>
 
-namespace {
-
-// The UTF-16 form of a UTF-8 path; empty (errno EINVAL) if it is not UTF-8.
-std::wstring Wide(const std::string& utf8)
+std::wstring WidePath(const std::string& utf8)
 {
     if (utf8.empty())
         return std::wstring();
@@ -23,6 +20,13 @@ std::wstring Wide(const std::string& utf8)
     std::wstring wide(size_t(n), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), int(utf8.size()), &wide[0], n);
     return wide;
+}
+
+namespace {
+
+std::wstring Wide(const std::string& utf8)
+{
+    return WidePath(utf8);
 }
 
 DWORD Attributes(const std::string& utf8Path)

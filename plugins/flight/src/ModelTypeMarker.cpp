@@ -1,6 +1,7 @@
 #include "ModelTypeMarker.h"
 
 #include "FileOpen.h"
+#include "RegularFile.h"
 
 #include <cstdio>
 
@@ -23,7 +24,8 @@ int ModelTypeMarker::read(const std::string& folder)
     if (!endsInSeparator(path))
         path += '/';
     path += kFileName;
-    FILE* f = OpenFile(path, "r");
+    RegularFile::Result opened;
+    FILE* f = RegularFile::Open(path.c_str(), &opened, nullptr);
     if (!f)
         return 0;
     int type = 0;
