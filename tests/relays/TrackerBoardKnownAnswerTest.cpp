@@ -7,6 +7,7 @@
 #include "VkShellInstance.h"
 
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -169,6 +170,7 @@ TEST_F(TrackerBoardKnownAnswer, StatusFrameComesEvery500Milliseconds)
     const double meanMs =
         std::chrono::duration<double, std::milli>(arrivals.back() - arrivals.front()).count() /
         (arrivals.size() - 1);
+    std::printf("frame C: %zu frames, mean period %.1f ms\n", arrivals.size(), meanMs);
     EXPECT_GT(meanMs, 440.0);
     EXPECT_LT(meanMs, 560.0);
 }
