@@ -1,5 +1,7 @@
 #include "ConnectHelper.h"
 
+#include "Capture.h"
+
 #include "FrameQueue.h"
 #include "PortHandler.h"
 #include "udphandler.h"
@@ -37,6 +39,20 @@ void storeFactory(std::map<LinkKind, Factory>& map, LinkKind kind, Factory facto
 {
     std::lock_guard<std::mutex> lock(factories().mutex);
     map[kind] = std::move(factory);
+}
+
+// The link a kind of handler relays, for the recorder.
+Capture::Link capturedLink(LinkKind kind)
+{
+    switch (kind) {
+    case LinkKind::Gimbal:
+        return Capture::Link::Gimbal;
+    case LinkKind::Tracker:
+        return Capture::Link::Tracker;
+    case LinkKind::Plain:
+        break;
+    }
+    return Capture::Link::Flight;
 }
 
 // The registered class for kind, or the plain Handler.
@@ -121,8 +137,10 @@ void ConnectHelper::openTrackerUdp(const QString& remoteIp, const QString& local
 
 void ConnectHelper::openSerialAs(LinkKind kind, const QString& portName, int baudRate)
 {
-    if (!portHandler)
+    if (!portHandler) {
         portHandler = makeHandler<PortHandler>(factories().ports, kind);
+        portHandler->setCaptureSide(Capture::serialSide(capturedLink(kind)));
+    }
     baud = baudRate;
     portHandler->open(portName, baudRate, this);
 }
@@ -130,8 +148,10 @@ void ConnectHelper::openSerialAs(LinkKind kind, const QString& portName, int bau
 void ConnectHelper::openUdpAs(LinkKind kind, const QString& remoteIp, const QString& localPort,
                               const QString& remotePort)
 {
-    if (!udpHandler)
+    if (!udpHandler) {
         udpHandler = makeHandler<UdpHandler>(factories().udps, kind);
+        udpHandler->setCaptureSide(Capture::udpSide(capturedLink(kind)));
+    }
     udpHandler->open(remoteIp, localPort, remotePort, this);
 }
 

@@ -1,5 +1,6 @@
 #include "PortHandler.h"
 
+#include "Capture.h"
 #include "ConnectHelper.h"
 #include "wire/Frame.h"
 #include "FrameQueue.h"
@@ -104,6 +105,7 @@ void PortHandler::run()
 
     portOpen = true;
     qCDebug(lcSerial) << "opened" << name << "at" << baud;
+    Capture::setSerialPort(recordedSide(), name, baud);
     emit openPortResult(true);
     // Blocks queued before the port opened.
     wakeWriter();
@@ -119,6 +121,7 @@ void PortHandler::readData()
         const qint64 n = port->read(reinterpret_cast<char*>(readBuffer), kReadChunk);
         if (n <= 0)
             break;
+        Capture::record(recordedSide(), Capture::In, readBuffer, int(n));
         parser->feed(readBuffer, static_cast<unsigned>(n));
     }
 }
@@ -220,6 +223,7 @@ void PortHandler::writeData()
             }
             done += n;
         }
+        Capture::record(recordedSide(), Capture::Out, data, int(done));
         // Hand the bytes to the device now, without waiting.
         if (done == writeBlock->length)
             port->flush();

@@ -66,6 +66,10 @@ public:
     // The handler's thread; it ends when the port fails to open or is closed.
     QThread* workerThread() const;
 
+    // The link side the handler records as (Capture); -1: none. Set before open.
+    void setCaptureSide(int side) { captureSide.store(side, std::memory_order_relaxed); }
+    int recordedSide() const { return captureSide.load(std::memory_order_relaxed); }
+
     // Waits until the thread has ended; call it before deleting the handler
     // (a subclass's destructor runs first).
     bool waitStopped(unsigned long ms);
@@ -125,5 +129,6 @@ private:
     int baud = 0;
     std::atomic<bool> foreignSeen{false};
     quint64 refusedWrites = 0;
+    std::atomic<int> captureSide{-1};
     HandlerThread workThread;
 };

@@ -1,5 +1,6 @@
 #include "udphandler.h"
 
+#include "Capture.h"
 #include "FrameQueue.h"
 #include "wire/DatagramChecks.h"
 #include "dottedaddress.h"
@@ -88,9 +89,11 @@ void UdpHandler::run()
     QString ip;
     quint16 local;
     quint16 remote;
+    quint32 remoteIpv4;
     {
         std::lock_guard<std::mutex> lock(endpointMutex);
         ip = remoteIp;
+        remoteIpv4 = remoteAddress.toIPv4Address();
         local = localPort;
         remote = remotePort;
         peerFilter.setPeer(remoteAddress, remote);
@@ -107,6 +110,7 @@ void UdpHandler::run()
     boundLocalPort = socket->localPort();
     state = Bound;
     qCDebug(lcUdp) << "bound port" << boundLocalPort.load() << "peer" << ip << remote;
+    Capture::setUdpEndpoint(recordedSide(), boundLocalPort, remoteIpv4, remote);
     emit openUdpResult(true);
     connect(socket, SIGNAL(readyRead()), this, SLOT(readData()));
 
@@ -145,8 +149,10 @@ void UdpHandler::readData()
 {
     int n;
     while ((n = receiveDatagram()) >= 0) {
-        if (n > 0)
+        if (n > 0) {
+            Capture::record(recordedSide(), Capture::In, receiveBuffer, n);
             onFrame(true, receiveBuffer, n);
+        }
     }
 }
 
@@ -219,6 +225,12 @@ void UdpHandler::setQueues(std::shared_ptr<FrameQueue> to, std::shared_ptr<Frame
         toSerial = std::move(to);
     }
     sender.setQueue(std::move(from));
+}
+
+void UdpHandler::setCaptureSide(int side)
+{
+    captureSide.store(side, std::memory_order_relaxed);
+    sender.setCaptureSide(side);
 }
 
 int UdpHandler::takeDatagramCount()

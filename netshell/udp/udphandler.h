@@ -60,6 +60,11 @@ public:
     quint16 boundPort() const;
     QThread* workerThread() const;
 
+    // The link side the handler and its sender record as (Capture); -1:
+    // none. Set before open.
+    void setCaptureSide(int side);
+    int recordedSide() const { return captureSide.load(std::memory_order_relaxed); }
+
     // Waits until the thread has ended.
     bool waitStopped(unsigned long ms);
     // Instead of deleting a started handler: see HandlerThread::release.
@@ -137,5 +142,6 @@ private:
     // The handler thread's own.
     PeerFilter peerFilter;
 
+    std::atomic<int> captureSide{-1};
     HandlerThread workThread;
 };

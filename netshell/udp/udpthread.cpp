@@ -1,5 +1,6 @@
 #include "udpthread.h"
 
+#include "Capture.h"
 #include "FrameQueue.h"
 #include "dottedaddress.h"
 
@@ -160,6 +161,7 @@ void Udpthread::sendBlock(const unsigned char* data, int length)
             reason = socket->errorString();
     }
     if (n == length) {
+        Capture::record(captureSide.load(std::memory_order_relaxed), Capture::Out, data, length);
         sent.fetch_add(1, std::memory_order_relaxed);
         return;
     }

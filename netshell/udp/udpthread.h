@@ -53,6 +53,9 @@ public:
     // until it has run).
     void wakeAt(Clock::time_point at);
 
+    // The link side sent datagrams are recorded as (Capture); -1: none.
+    void setCaptureSide(int side) { captureSide.store(side, std::memory_order_relaxed); }
+
     quint64 sentCount() const { return sent; }
     quint64 droppedCount() const { return dropped; }
 
@@ -78,4 +81,5 @@ private:
     std::unique_ptr<QThread> thread;
     std::atomic<quint64> sent{0};
     std::atomic<quint64> dropped{0};
+    std::atomic<int> captureSide{-1};
 };
