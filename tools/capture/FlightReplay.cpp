@@ -28,6 +28,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kF8 = 119;     // XPLM_VK_F8
 constexpr int kKeyDown = 8;  // xplm_DownFlag
 constexpr int kDeliveryUs = 800;
+// A datagram sent this little before a recorded sensor frame reached the
+// plug-in after that frame had taken its commands: the relay's time both
+// ways plus the frame's own work.
+constexpr uint64_t kApplyMarginUs = 300;
 
 struct Outgoing
 {
@@ -171,7 +175,7 @@ bool replay(const CaptureFile::Capture& capture, const vkflight::LinkKeys* keys,
         std::this_thread::sleep_until(start +
                                       std::chrono::microseconds(int64_t((frameUs - frames.front()) / speed)));
         bool sentSome = false;
-        for (; next < outgoing.size() && outgoing[next].timeUs < frameUs; ++next) {
+        for (; next < outgoing.size() && outgoing[next].timeUs + kApplyMarginUs < frameUs; ++next) {
             const Outgoing& o = outgoing[next];
             sockaddr_in to{};
             to.sin_family = AF_INET;
