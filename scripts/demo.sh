@@ -9,6 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
+# --windows: every piece a Windows build, under Wine (scripts/demo-windows.sh).
+for a in "$@"; do [ "$a" = --windows ] && exec bash scripts/demo-windows.sh "$@"; done
 
 usage() {
   cat <<'EOF'
@@ -17,6 +19,7 @@ usage: bash scripts/demo.sh [--duration S] [--flight-only] [--out DIR] [--altitu
   --flight-only   the flight-only console (TolvoConsoleFlight) instead of the full edition
   --out DIR       folder for the screenshots and logs (default: build/demo/<date-time>)
   --altitude M    height the FCS emulator hovers at (default 10)
+  --windows       the Windows console, simhost and plug-ins under Wine (see scripts/demo-windows.sh)
 EOF
 }
 
