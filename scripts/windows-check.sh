@@ -54,5 +54,5 @@ ctest --test-dir "$WIN" --output-on-failure -j"$JOBS"
 
 cmake -S . -B "$PEERS" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVO_BUILD_BENCH=OFF \
   -DTOLVO_WINDOWS_BUILD="$PWD/$WIN" "${LAUNCHER[@]}" >/dev/null
-cmake --build "$PEERS" -j"$JOBS" --target wine_plugins_test
+cmake --build "$PEERS" -j"$JOBS" --target wine_plugins_test sdk_plain_names_test
 ctest --test-dir "$PEERS" -L wine --output-on-failure

@@ -92,6 +92,7 @@ struct SimHost::Impl
     bool realTime = false;
     std::string error;
     FramePacer pacer;
+    std::vector<int> messages;
 };
 
 SimHost::SimHost()
@@ -120,6 +121,18 @@ void SimHost::SetVersions(int simulatorVersion, int sdkVersion, int hostId)
     d->core.SetSimulatorVersion(simulatorVersion);
     d->core.sdkVersion = sdkVersion;
     d->core.hostId = hostId;
+}
+
+void SimHost::SetRenderer(Renderer renderer)
+{
+    d->core.renderer = renderer == Renderer::OpenGl   ? HostCore::Renderer::OpenGl
+                       : renderer == Renderer::Modern ? HostCore::Renderer::Modern
+                                                      : HostCore::Renderer::Automatic;
+}
+
+void SimHost::PublishDataRef(const std::string& name, int types, int size, bool writable)
+{
+    d->core.refs.Publish(name, types, size, writable);
 }
 
 void SimHost::SetAircraftFolder(const std::string& folder)
@@ -200,6 +213,11 @@ bool SimHost::Start()
     if (d->started)
         return true;
     d->error.clear();
+    const std::string problem = d->core.RendererProblem();
+    if (!problem.empty()) {
+        d->error = problem;
+        return false;
+    }
     char cwd[4096];
     d->previousDirectory = getcwd(cwd, sizeof cwd) ? cwd : "";
     if (!d->simulatorFolder.empty() && chdir(d->simulatorFolder.c_str()) != 0) {
@@ -213,6 +231,7 @@ bool SimHost::Start()
     d->core.model.Initialise(d->core.refs, d->core.geodesy);
     d->core.refs.SetScalar(N::kScreenWidth, d->core.screenWidth);
     d->core.refs.SetScalar(N::kScreenHeight, d->core.screenHeight);
+    d->core.PublishRenderer();
     bool ok = true;
     for (auto& plugin : d->plugins) {
         std::string error;
@@ -228,6 +247,8 @@ bool SimHost::Start()
         }
         plugin->Enable();
     }
+    // Once every plug-in is enabled, the user's aircraft is loaded.
+    SendMessage(XPLM_MSG_PLANE_LOADED, nullptr);
     const std::string gl = GlLibraryInFront();
     if (d->core.rendering && gl.find("OSMesa") == std::string::npos)
         std::fprintf(stderr, "simhost: the plug-ins' GL calls reach %s, not the off-screen context\n",
@@ -413,11 +434,48 @@ void SimHost::FollowAircraft()
     d->core.fixedView = false;
 }
 
-double SimHost::FieldOfView(double zoom)
+double SimHost::FieldOfView(double zoom, double baseFov)
 {
     const double pi = 3.14159265358979323846;
     const double z = zoom > 0 ? zoom : 1.0;
-    return 2.0 * std::atan(std::tan(OffscreenRenderer::kBaseFieldOfView * 0.5 * pi / 180.0) / z) * 180.0 / pi;
+    return 2.0 * std::atan(std::tan(baseFov * 0.5 * pi / 180.0) / z) * 180.0 / pi;
+}
+
+double SimHost::RenderedFieldOfView(double zoom) const
+{
+    return FieldOfView(zoom, OffscreenRenderer::Instance().FieldOfView());
+}
+
+int SimHost::IncompleteCameraPoses() const
+{
+    return d->core.IncompleteCameraPoses();
+}
+
+int SimHost::LoadedObjects() const
+{
+    return d->core.objects.LoadedObjects();
+}
+
+int SimHost::ObjectInstances() const
+{
+    return d->core.objects.Instances();
+}
+
+int SimHost::PlacedObjectInstances() const
+{
+    return d->core.objects.PlacedInstances();
+}
+
+void SimHost::SendMessage(int message, void* param)
+{
+    d->messages.push_back(message);
+    for (auto& plugin : d->plugins)
+        plugin->Message(0, message, param);  // from XPLM_PLUGIN_XPLANE
+}
+
+std::vector<int> SimHost::MessagesSent() const
+{
+    return d->messages;
 }
 
 std::vector<TextLine> SimHost::WindowTexts() const

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 
 using namespace controltest;
@@ -225,6 +226,7 @@ TEST_F(RelayRates, TheDisplayTicksOnceASecond)
     ASSERT_GE(times.size(), 4u);
     ASSERT_LE(times.size(), 7u);
     const double meanMs = double(times.back() - times.front()) / double(times.size() - 1);
+    std::printf("display: %zu ticks, mean period %.1f ms\n", times.size(), meanMs);
     EXPECT_GT(meanMs, 900.0);
     EXPECT_LT(meanMs, 1100.0);
 }

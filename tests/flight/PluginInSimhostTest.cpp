@@ -135,8 +135,9 @@ TEST_F(PluginInSimhost, DefaultsFlyTheMarkedMultirotorAndReportBack)
     writeKeys();
     markAircraft(2);
     ASSERT_TRUE(startHost()) << host.LastError();
-    // Every data reference of all six aircraft types is one the simulator publishes (or ours, held by simhost).
-    EXPECT_TRUE(host.MissedDataRefs().empty()) << host.MissedDataRefs().front();
+    // Every data reference of all six aircraft types is one the simulator
+    // publishes, but for the fixed-wing's channel 5, which no simulator has.
+    EXPECT_EQ(std::vector<std::string>{"tolvo/control/ch5"}, host.MissedDataRefs());
     frames(5);
     EXPECT_NE(host.WindowText().find(" [1.6.0] [??][Aft:MR]"), std::string::npos) << host.WindowText();
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "RegularFile.h"
 #include "SecureBytes.h"
 
 namespace vkflight {
@@ -99,11 +100,16 @@ std::string named(const std::string& path)
 
 bool LinkKeyFile::load(const std::string& path, LinkKeys& keys, std::string& error, std::string* warning)
 {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    // Anything but a regular file (a FIFO, a link to /dev/zero, a folder) is
+    // refused before it can hold the start or feed it endless bytes.
+    RegularFile::Result opened;
+    std::string why;
+    FILE* f = RegularFile::Open(path.c_str(), &opened, &why);
     if (!f) {
-        error = named(path) + " cannot be read: " + std::strerror(errno);
+        error = RegularFile::Refusal("link key file", path.c_str(), opened, why);
         return false;
     }
+    RegularFile::SkipByteOrderMark(f);
 #ifndef _WIN32
     struct stat st;
     if (warning && ::fstat(fileno(f), &st) == 0 && (st.st_mode & (S_IRGRP | S_IROTH))) {
@@ -146,6 +152,12 @@ bool LinkKeyFile::load(const std::string& path, LinkKeys& keys, std::string& err
         } else if (eq && size_t(eq - p) == 6 && std::strncmp(p, "sensor", 6) == 0) {
             target = keys.sensor;
             have = &haveSensor;
+        }
+        if (target && *have) {
+            error = named(path) + ": line " + std::to_string(lineNo) + " gives the " +
+                    (target == keys.command ? "command" : "sensor") + " key a second time";
+            bad = true;
+            break;
         }
         if (!target || !parseKey(eq + 1, size_t(line + len - (eq + 1)), target)) {
             error = named(path) + ": line " + std::to_string(lineNo) +

@@ -1,5 +1,7 @@
 #include "ModelTypeMarker.h"
 
+#include "RegularFile.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -23,7 +25,8 @@ int ModelTypeMarker::read(const std::string& folder)
     if (!endsInSeparator(path))
         path += '/';
     path += kFileName;
-    FILE* f = std::fopen(path.c_str(), "r");
+    RegularFile::Result opened;
+    FILE* f = RegularFile::Open(path.c_str(), &opened, nullptr);
     if (!f)
         return 0;
     int type = 0;
