@@ -45,8 +45,6 @@ void quitOnTerminationSignals(QCoreApplication& app)
 
 #else
 
-void quitOnTerminationSignals(QCoreApplication&)
-{
-}
+void quitOnTerminationSignals(QCoreApplication&) {}
 
 #endif

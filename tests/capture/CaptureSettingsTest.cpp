@@ -25,7 +25,8 @@ TEST(CaptureSettings, RecordTakesAFolder)
     };
     for (const Case& c : cases) {
         Capture::Options o;
-        EXPECT_EQ(CaptureSettings::fromArguments(c.arguments, &o), c.on) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(CaptureSettings::fromArguments(c.arguments, &o), c.on)
+            << c.arguments.join(' ').toStdString();
         if (c.on)
             EXPECT_EQ(o.directory, c.folder);
     }
