@@ -1,5 +1,7 @@
 #include "RegularFile.h"
 
+#include "FileOpen.h"
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -73,14 +75,16 @@ FILE* Open(const char* path, Result* result, std::string* why)
         }
     }
 #else
+    // The simulator hands over UTF-8 paths: the wide-character calls take any.
     struct _stat64 st;
-    if (::_stat64(path, &st) != 0) {
-        r = errno == ENOENT ? Result::Missing : Result::Failed;
+    const std::wstring wide = WidePath(path);
+    if (wide.empty() || ::_wstat64(wide.c_str(), &st) != 0) {
+        r = errno == ENOENT || !*path ? Result::Missing : Result::Failed;
         reason = std::strerror(errno);
     } else if (!(st.st_mode & _S_IFREG)) {
         r = Result::NotRegular;
         reason = Kind(unsigned(st.st_mode));
-    } else if ((file = std::fopen(path, "rb")) != nullptr) {
+    } else if ((file = OpenFile(path, "rb")) != nullptr) {
         r = Result::Opened;
     } else {
         reason = std::strerror(errno);

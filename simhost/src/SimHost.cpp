@@ -6,6 +6,7 @@
 #include "PluginLibrary.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -35,9 +36,36 @@ bool IsFile(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+#ifdef _WIN32
+constexpr const char* kPlatformFolder = "/win_x64/";
+constexpr const char* kOlderFile = "/64/win.xpl";
+constexpr char kSeparator = '\\';
+#else
+constexpr const char* kPlatformFolder = "/lin_x64/";
+constexpr const char* kOlderFile = "/64/lin.xpl";
+constexpr char kSeparator = '/';
+#endif
+
+bool IsSeparator(char c)
+{
+    return c == '/' || c == kSeparator;
+}
+
+// Windows: "C:\x", "C:/x", "\\server\share" and "\x" (the current drive's root).
+bool IsAbsolute(const std::string& path)
+{
+#ifdef _WIN32
+    if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+        IsSeparator(path[2]))
+        return true;
+#endif
+    return !path.empty() && IsSeparator(path[0]);
+}
+
 // The plug-in files the simulator loads from its plug-ins folder: single
-// *.xpl files in it, and per folder <Name>/lin_x64/<Name>.xpl (the preferred
-// layout) or else <Name>/64/lin.xpl (the older one).
+// *.xpl files in it, and per folder <Name>/<platform>_x64/<Name>.xpl (the
+// preferred layout) or else <Name>/64/<platform>.xpl (the older one), the
+// platform being win on Windows and lin elsewhere.
 std::vector<std::string> PluginFilesIn(const std::string& folder)
 {
     std::vector<std::string> found;
@@ -50,7 +78,7 @@ std::vector<std::string> PluginFilesIn(const std::string& folder)
             continue;
         const std::string path = folder + "/" + name;
         if (IsDirectory(path)) {
-            for (const std::string& inner : {path + "/lin_x64/" + name + ".xpl", path + "/64/lin.xpl"})
+            for (const std::string& inner : {path + kPlatformFolder + name + ".xpl", path + kOlderFile})
                 if (IsFile(inner)) {
                     found.push_back(inner);
                     break;
@@ -73,12 +101,12 @@ std::string GlLibraryInFront()
 
 std::string Absolute(const std::string& path)
 {
-    if (path.empty() || path[0] == '/')
+    if (path.empty() || IsAbsolute(path))
         return path;
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd))
         return path;
-    return std::string(cwd) + "/" + path;
+    return std::string(cwd) + kSeparator + path;
 }
 }  // namespace
 
@@ -138,8 +166,8 @@ void SimHost::PublishDataRef(const std::string& name, int types, int size, bool 
 void SimHost::SetAircraftFolder(const std::string& folder)
 {
     std::string path = Absolute(folder);
-    if (!path.empty() && path.back() != '/')
-        path += '/';
+    if (!path.empty() && !IsSeparator(path.back()))
+        path += kSeparator;
     d->core.aircraftFolder = path;
 }
 
@@ -226,7 +254,8 @@ bool SimHost::Start()
     }
     d->started = true;
     d->pacer.Start(FramePacer::Clock::now());
-    d->core.systemFolder = (d->simulatorFolder.empty() ? d->previousDirectory : d->simulatorFolder) + "/";
+    d->core.systemFolder =
+        (d->simulatorFolder.empty() ? d->previousDirectory : d->simulatorFolder) + kSeparator;
     // Plug-ins read engine count, screen size and position already while starting.
     d->core.model.Initialise(d->core.refs, d->core.geodesy);
     d->core.refs.SetScalar(N::kScreenWidth, d->core.screenWidth);

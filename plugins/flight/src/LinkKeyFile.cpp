@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "FileOpen.h"
 #include "RegularFile.h"
 #include "SecureBytes.h"
 
@@ -181,11 +182,11 @@ bool LinkKeyFile::load(const std::string& path, LinkKeys& keys, std::string& err
 bool LinkKeyFile::write(const std::string& path, const LinkKeys& keys, std::string& error)
 {
     const std::string temporary = path + ".new";
-    std::remove(temporary.c_str());  // left by an interrupted write
+    RemoveFile(temporary);  // left by an interrupted write
 #ifdef _WIN32
-    int fd = ::_open(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    int fd = OpenDescriptor(temporary, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    int fd = OpenDescriptor(temporary, O_WRONLY | O_CREAT | O_EXCL, 0600);
 #endif
     if (fd < 0) {
         error = named(path) + " cannot be written: " + std::strerror(errno);
@@ -216,10 +217,10 @@ bool LinkKeyFile::write(const std::string& path, const LinkKeys& keys, std::stri
     wipeBytes(text, sizeof text);
     std::error_code renamed;
     if (ok)
-        std::filesystem::rename(temporary, path, renamed);
+        std::filesystem::rename(FilePath(temporary), FilePath(path), renamed);
     if (!ok || renamed) {
         error = named(path) + " cannot be written" + (renamed ? ": " + renamed.message() : std::string());
-        std::remove(temporary.c_str());
+        RemoveFile(temporary);
         return false;
     }
     return true;

@@ -1,8 +1,7 @@
 #include "ModelTypeMarker.h"
 
+#include "FileOpen.h"
 #include "RegularFile.h"
-
-#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -40,8 +39,7 @@ int ModelTypeMarker::read(const std::string& folder)
 
 std::string ModelTypeMarker::folderOf(const std::string& aircraftPath)
 {
-    struct stat st;
-    if (::stat(aircraftPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (IsFolder(aircraftPath))
         return aircraftPath;
     const size_t slash = aircraftPath.find_last_of(kSeparators);
     return slash == std::string::npos ? std::string(".") : aircraftPath.substr(0, slash);

@@ -59,7 +59,8 @@ public:
 
     // Plug-in libraries to load: named files, and those the simulator loads
     // from the simulator folder's Resources/plugins/: every *.xpl in it, and
-    // per folder <Name>/lin_x64/<Name>.xpl, or else <Name>/64/lin.xpl.
+    // per folder <Name>/lin_x64/<Name>.xpl, or else <Name>/64/lin.xpl (on
+    // Windows win_x64/ and 64/win.xpl).
     bool AddPlugin(const std::string& path);
     int AddPluginsFromFolder();
 
