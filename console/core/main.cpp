@@ -1,5 +1,6 @@
 #include "CaptureSettings.h"
 #include "LogFile.h"
+#include "QuitOnSignal.h"
 #include "RelayHandlers.h"
 #include "Translation.h"
 #include "VkSimulationSimplyWindow.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(TOLVO_APP_ICON)));
     registerRelayHandlers();
     installTranslation();
+    quitOnTerminationSignals(app);
     CaptureSettings::startIfAsked(QCoreApplication::arguments());
     VkSimulationSimplyWindow window;
     window.show();
