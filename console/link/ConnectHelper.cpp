@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 
+Q_LOGGING_CATEGORY(lcConnect, "tolvo.link.connect")
+
 namespace {
 
 constexpr int kFromSerialTag = 1;
@@ -73,7 +75,7 @@ ConnectHelper::~ConnectHelper()
     if (linkThread->finish(kStopWaitMs))
         delete linkThread;
     else
-        qWarning("link thread still closing; left to end by itself");
+        qCWarning(lcConnect) << "link thread still closing; left to end by itself";
 }
 
 void ConnectHelper::setPortHandlerFactory(LinkKind kind, PortHandlerFactory factory)
@@ -230,8 +232,11 @@ template <typename Handler> void ConnectHelper::retire(Handler*& handler)
 {
     Handler* h = handler;
     handler = nullptr;
-    if (h)
-        linkThread->post([h] { delete h; });
+    if (!h)
+        return;
+    // Our later closes are for its successor, not for it.
+    disconnect(this, nullptr, h, nullptr);
+    linkThread->post([h] { delete h; });
 }
 
 int ConnectHelper::serialFrameCount()

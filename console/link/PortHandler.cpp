@@ -51,8 +51,7 @@ PortHandler::~PortHandler()
 void PortHandler::shutDown()
 {
     if (ownThread) {
-        if (port || opening)
-            ownThread->post([this] { closePort(); });
+        ownThread->post([this] { closePort(); });
         ownThread.reset();  // ends after the close
         linkThread = nullptr;
     } else if (linkThread && linkThread->isCurrent() && port) {

@@ -4,7 +4,30 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
+#include <deque>
 #include <functional>
+#include <mutex>
+
+class LinkThread;
+
+// Lives on a link's thread: the receiver of the "run the next" calls.
+class LinkThreadAnchor : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LinkThreadAnchor(LinkThread* thread)
+        : linkThread(thread)
+    {
+    }
+
+public slots:
+    void runNext();
+
+private:
+    LinkThread* linkThread;
+};
 
 // The one thread of a link: its event loop owns the link's serial port and
 // UDP socket (both handlers live on it), so a frame read from one side goes
@@ -32,5 +55,15 @@ public:
     bool finish(unsigned long ms);
 
 private:
-    QObject* anchor;  // lives on the thread: the context of posted work
+    friend class LinkThreadAnchor;
+    void runNext();
+
+    LinkThreadAnchor* anchor;
+    std::atomic<bool> ended{false};
+    // The work itself travels here, under a lock of our own that
+    // ThreadSanitizer sees; the toolkit's queued call (one per item, so the
+    // order with other queued calls stays, and by name, so it carries no
+    // object of ours) only says when to run the next.
+    std::mutex workMutex;
+    std::deque<std::function<void()>> work;
 };

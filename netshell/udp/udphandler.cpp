@@ -24,8 +24,7 @@ UdpHandler::~UdpHandler()
 void UdpHandler::shutDown()
 {
     if (ownThread) {
-        if (socket)
-            ownThread->post([this] { onCloseUdp(); });
+        ownThread->post([this] { onCloseUdp(); });
         ownThread.reset();  // ends after the close
         linkThread = nullptr;
     } else if (linkThread && linkThread->isCurrent() && socket) {
@@ -194,8 +193,7 @@ void UdpHandler::releaseHeld()
     std::lock_guard<std::mutex> lock(toSerialMutex);
     if (gate.takeDue(DueTimer::nowUs(), &block))
         passToSerial(block.data, block.length);
-    else
-        armHoldTimer();
+    armHoldTimer();
 }
 
 // With toSerialMutex held.
