@@ -20,7 +20,21 @@ find_package(Threads REQUIRED)
 # are compiled, which checks them.
 option(TOLVO_WINDOWS_CONSOLE "Build the console for Windows (needs a Windows Qt 5.15)" OFF)
 if(TOLVO_WINDOWS_CONSOLE)
-  find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network SerialPort LinguistTools)
+  # The Windows Qt (scripts/windows-qt.sh) lies outside the MinGW root, and
+  # its host tools, like Debian's lrelease, run on this machine.
+  set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+  find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network)
+  get_target_property(TOLVO_QT_CORE Qt5::Core IMPORTED_LOCATION_RELEASE)
+  if(NOT TOLVO_QT_CORE MATCHES "\\.dll$")
+    message(FATAL_ERROR "Qt5Core is no Windows DLL (${TOLVO_QT_CORE}): give the Windows Qt's prefix in CMAKE_PREFIX_PATH")
+  endif()
+  find_package(Qt5SerialPort 5.15 QUIET)
+  if(NOT Qt5SerialPort_FOUND)
+    add_subdirectory(console/winserial)
+  endif()
+  # Debian's lrelease, found under the build machine's multiarch folder.
+  file(GLOB TOLVO_HOST_QT_TOOLS /usr/lib/*/cmake/Qt5LinguistTools)
+  find_package(Qt5LinguistTools 5.15 REQUIRED HINTS ${TOLVO_HOST_QT_TOOLS})
   add_subdirectory(console)
   add_subdirectory(netshell)
 else()
@@ -46,6 +60,15 @@ target_include_directories(tolvo_stb SYSTEM PUBLIC ${TOLVO_WIN_HEADERS})
 
 add_subdirectory(plugins)
 add_subdirectory(simhost)
+# The demo's simulator and, with the console, its installer as a command:
+# the kit under Wine (scripts/demo.sh --windows).
+add_executable(tolvo_demo_simulator tools/demo/SimulatorStandIn.cpp)
+target_link_libraries(tolvo_demo_simulator PRIVATE simhost_api)
+if(TOLVO_WINDOWS_CONSOLE)
+  add_executable(tolvo_demo_install tools/demo/InstallPlugins.cpp)
+  target_link_libraries(tolvo_demo_install PRIVATE tolvo_control tolvo_edition_full Qt5::Core)
+  include(cmake/TolvoWindowsDeploy.cmake)
+endif()
 # Exactly the five entry points leave each plug-in DLL. windows-plugins.txt
 # lists the built plug-in files (for scripts/windows-check.sh and the Wine test).
 set(TOLVO_WINDOWS_PLUGIN_FILES "")

@@ -107,6 +107,13 @@ hex16() { od -An -tx1 -N16 /dev/urandom | tr -d ' \n'; }
 rm -f "$KEYS"
 (umask 077 && printf 'command=%s\nsensor=%s\n' "$(hex16)" "$(hex16)" >"$KEYS")
 
+# The console records every link into capture/, with the key file beside the
+# capture so that tolvo_capture can decipher the flight link.
+CAPTURE=$RUN/capture
+mkdir -p "$CAPTURE"
+rm -f "$CAPTURE/VaskelLink.key"
+(umask 077 && cp "$KEYS" "$CAPTURE/VaskelLink.key")
+
 if [ "$edition" = full ]; then EXE=TolvoConsole; else EXE=TolvoConsoleFlight; fi
 cp "$BIN/$EXE" "$BIN"/simulation-*.qm "$CONSOLE_DIR/"
 rm -rf "$CONSOLE_DIR/xplaneplug-ins"
@@ -201,7 +208,7 @@ portList=$(IFS=,; echo "${ports[*]}")
   export TOLVO_EXTRA_SERIAL_PORTS=$portList QT_QPA_PLATFORM=xcb
   # The simple view's once-a-second line is what the console shows.
   export QT_LOGGING_RULES="*.debug=false;tolvo.ui.simply.debug=true"
-  exec setsid "./$EXE" >"$LOGS/console.log" 2>&1 </dev/null
+  exec setsid "./$EXE" --record "$CAPTURE" >"$LOGS/console.log" 2>&1 </dev/null
 ) &
 started $! console
 CONSOLE=${pids[-1]}
@@ -320,4 +327,16 @@ if [ -f "$RUN/simulator.pid" ]; then
 fi
 [ -f "$SHOTS/gimbal-camera.png" ] && say "screenshot $SHOTS/gimbal-camera.png (the simulator's camera picture)"
 stopAll
+# The flight plot of the recorded run, beside the screenshots.
+capture=$(ls "$CAPTURE"/*.pcapng 2>/dev/null | head -1)
+if [ -n "$capture" ] && [ -x "$BIN/tolvo_capture" ]; then
+  if "$BIN/tolvo_capture" "$capture" --key "$CAPTURE/VaskelLink.key" --csv "$CAPTURE/flight.csv" \
+      --plot "$SHOTS/flight-plot.png" >"$LOGS/capture.log" 2>&1; then
+    say "recorded $(ls "$CAPTURE"/*.pcapng | wc -l) capture file(s) in $CAPTURE; flight plot $SHOTS/flight-plot.png"
+  else
+    say "tolvo_capture could not read the capture (see $LOGS/capture.log)"
+  fi
+else
+  say "no capture was recorded"
+fi
 say "stopped; screenshots and logs in $RUN"

@@ -10,9 +10,10 @@ PACKAGES=(
   libosmesa6-dev libgl-dev
   libtinyobjloader-dev libstb-dev
   clang libclang-rt-14-dev clang-format
+  libqt5charts5-dev libpcap-dev tshark
   socat xvfb x11-apps x11-utils xdotool imagemagick fonts-wqy-microhei iproute2
   # Windows cross build and Wine to run it (Wine's BCrypt ciphers need GnuTLS)
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 libgnutls30
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 libgnutls30 nsis
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Windows build, checked: cross-builds the plug-ins and simhost with
+# The Windows build, checked: cross-builds the console (against a Windows Qt
+# built from Debian's sources), the plug-ins, simhost and the installer with
 # MinGW-w64 (build-win/), checks what each plug-in DLL exports and imports,
 # then under Wine runs the Windows runtime tests and the Windows simhost with
 # the Windows VK_Flight and VK_Target against Linux UDP peers (build-wine/).
@@ -20,9 +21,18 @@ PEERS=build-wine
 LAUNCHER=()
 command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
+# The Windows Qt, built once per machine (scripts/windows-qt.sh), for the
+# console, its folder for a PC and its installer.
+start=$SECONDS
+QT_WIN=$(bash scripts/windows-qt.sh)
+echo "windows-check: Windows Qt ready in $((SECONDS - start)) s"
+start=$SECONDS
 cmake -S . -B "$WIN" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVO_WINDOWS_CONSOLE=ON -DCMAKE_PREFIX_PATH="$QT_WIN" \
+  "${LAUNCHER[@]}" >/dev/null
 cmake --build "$WIN" -j"$JOBS"
+echo "windows-check: Windows build (console, plug-ins, simhost, installer) in $((SECONDS - start)) s"
+ls -l "$WIN"/deploy/TolvoConsole-*-setup.exe
 
 # Every plug-in DLL exports exactly the five entry points and imports nothing
 # but system DLLs: the C++ runtime and the thread library are linked in, and the
@@ -46,7 +56,7 @@ done
 
 # A fresh Wine prefix for this run, without the .NET and HTML engines' prompts.
 WINEPREFIX=$(mktemp -d /tmp/tolvo-wine-XXXXXX)
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 wineboot -i >/dev/null 2>&1
 
@@ -54,5 +64,5 @@ ctest --test-dir "$WIN" --output-on-failure -j"$JOBS"
 
 cmake -S . -B "$PEERS" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVO_BUILD_BENCH=OFF \
   -DTOLVO_WINDOWS_BUILD="$PWD/$WIN" "${LAUNCHER[@]}" >/dev/null
-cmake --build "$PEERS" -j"$JOBS" --target wine_plugins_test
+cmake --build "$PEERS" -j"$JOBS" --target wine_plugins_test sdk_plain_names_test
 ctest --test-dir "$PEERS" -L wine --output-on-failure

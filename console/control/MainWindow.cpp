@@ -4,6 +4,7 @@
 #include "ConnectHelper.h"
 #include "SeekBar.h"
 #include "SerialPortCatalogue.h"
+#include "SerialReconnector.h"
 #include "SimulatorInstall.h"
 #include "VkMessageBox.h"
 #include "VkRangeValidator.h"
@@ -21,6 +22,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QStringList>
+#include <QTime>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcDetailedView, "tolvo.control.mainwindow")
@@ -71,6 +73,10 @@ struct MainWindow::Link
     QPushButton* connect = nullptr;
     bool serialOpen = false;
     bool udpConnected = false;
+    // The serial device went away and is looked for again; reopening: it
+    // answered and its port is being opened by the reconnection.
+    bool lost = false;
+    bool reopening = false;
 };
 
 MainWindow::MainWindow(QWidget* parent)
@@ -151,6 +157,16 @@ MainWindow::MainWindow(QWidget* parent)
     ui->label_54->setVisible(gimbalSupport);
 
     initAutoOpen();
+
+    reconnector = new SerialReconnector(&SystemSerialPortCatalogue::instance(), gimbalSupport, this);
+    reconnector->setBusyPorts([this] {
+        QStringList busy;
+        for (int i = 0; i < 3; ++i)
+            if (links[i].helper->serialHandler())
+                busy.append(links[i].helper->portName());
+        return busy;
+    });
+    connect(reconnector, &SerialReconnector::deviceFound, this, &MainWindow::onDeviceBack);
 }
 
 MainWindow::~MainWindow()
@@ -319,6 +335,11 @@ bool MainWindow::isDisplayTimerRunning() const
     return displayTimer && displayTimer->isActive();
 }
 
+bool MainWindow::isSerialLost(LinkIndex link) const
+{
+    return links[link].lost;
+}
+
 void MainWindow::searchPorts(Link& link)
 {
     // The system's ports, plus emulated devices named in TOLVO_EXTRA_SERIAL_PORTS.
@@ -349,6 +370,8 @@ void MainWindow::showSerialClosed(Link& link)
 
 void MainWindow::toggleSerial(Link& link)
 {
+    // The operator takes over from the reconnection.
+    stopLookingFor(link);
     if (link.serialOpen) {
         showSerialClosed(link);
         link.helper->disconnectSerial();
@@ -414,6 +437,15 @@ void MainWindow::portOpened(ConnectHelper* connector, bool ok)
     Link* link = linkOf(connector);
     if (!link)
         return;
+    const bool reopened = link->reopening;
+    link->reopening = false;
+    if (!ok && reopened) {
+        // Gone again before its port opened: keep looking, without a box.
+        qCWarning(lcDetailedView) << "the" << nameOf(*link) << "device's port did not open; looking again";
+        link->helper->disconnectSerial();
+        reconnector->watch(link->serialType, link->helper->baudRate());
+        return;
+    }
     if (!ok) {
         // Closed before the box: its event loop may bring a new open of this
         // link, which must outlive the box.
@@ -432,6 +464,13 @@ void MainWindow::portOpened(ConnectHelper* connector, bool ok)
     link->bauds->setCurrentText(QString::number(link->helper->baudRate()));
     link->serialOpen = true;
     link->open->setStyleSheet(kPortOpenImages);
+    if (reopened) {
+        qCInfo(lcDetailedView).noquote() << QStringLiteral("the %1 device is back on %2 at %3: link reopened")
+                                                .arg(QLatin1String(nameOf(*link)), name)
+                                                .arg(link->helper->baudRate());
+        link->ports->setToolTip(tr("TipReconnected").arg(name, QTime::currentTime().toString()));
+        stopLookingFor(*link);
+    }
     startDisplayTimer();
 }
 
@@ -458,10 +497,57 @@ void MainWindow::serialLost(ConnectHelper* connector)
     Link* link = linkOf(connector);
     if (!link)
         return;
-    // Shown as closed, as after the open button, so the user can open the port again once it is back.
-    static const char* const names[] = {"flight", "gimbal", "tracker"};
-    qCWarning(lcDetailedView) << "serial device of the" << names[link - links] << "link lost; shown closed";
+    // Shown as closed, as after the open button, so the user can open the port again once it is back;
+    // meanwhile the device is looked for once a second.
+    qCWarning(lcDetailedView) << "serial device of the" << nameOf(*link)
+                              << "link lost; shown closed, looking for it again once a second";
     showSerialClosed(*link);
+    link->reopening = false;
+    if (!link->lost) {
+        link->lost = true;
+        emit notifySerialLost(int(link - links), true);
+    }
+    reconnector->watch(link->serialType, link->helper->baudRate());
+    if (!debugMode)
+        showSearching(*link);
+}
+
+const char* MainWindow::nameOf(const Link& link) const
+{
+    static const char* const names[] = {"flight", "gimbal", "tracker"};
+    return names[&link - links];
+}
+
+void MainWindow::stopLookingFor(Link& link)
+{
+    reconnector->forget(link.serialType);
+    link.reopening = false;
+    if (link.lost) {
+        link.lost = false;
+        emit notifySerialLost(int(&link - links), false);
+    }
+}
+
+void MainWindow::onDeviceBack(int serialType, QString portName, int baudRate)
+{
+    Link* link = nullptr;
+    for (int i = 0; i < 3; ++i)
+        if (links[i].serialType == serialType)
+            link = &links[i];
+    if (!link || !link->lost || link->serialOpen || link->helper->serialHandler())
+        return;
+    qCInfo(lcDetailedView) << "the" << nameOf(*link) << "device answers on" << portName
+                           << "- reopening its link";
+    link->reopening = true;
+    openSerialOf(*link, portName, baudRate);
+}
+
+void MainWindow::showSearching(Link& link)
+{
+    QLabel* const words[3] = {ui->imagePortRate, ui->imageGimbalPortRate, ui->imgTrackerPortRate};
+    QLabel* label = words[&link - links];
+    label->setText(tr("StatusSearching"));
+    label->setStyleSheet(QStringLiteral("color:rgb(230, 0, 18)"));
 }
 
 void MainWindow::startDisplayTimer()
@@ -478,6 +564,7 @@ void MainWindow::onAutoOpen()
     ui->btnAutoOpen->setEnabled(false);
     for (int i = 0; i < 3; ++i) {
         Link& link = links[i];
+        stopLookingFor(link);
         link.helper->disconnectSerial();
         // The UDP handler closes but stays with the link for the next open.
         emit link.helper->closeUdp();
@@ -559,6 +646,10 @@ void MainWindow::updateDisplay()
     for (int key = 0; key < 6; ++key) {
         if (debugMode) {
             numbers[key]->setText(QString::number(counts[key]));
+            continue;
+        }
+        if (key % 2 == 0 && links[key / 2].lost) {
+            showSearching(links[key / 2]);
             continue;
         }
         switch (linkState[key]) {

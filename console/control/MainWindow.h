@@ -19,6 +19,7 @@ class QPushButton;
 class QTextEdit;
 class QTimer;
 class SeekBar;
+class SerialReconnector;
 
 namespace Ui {
 class MainWindow;
@@ -73,6 +74,8 @@ public:
     // The states of the last display tick, keyed as in notifyLinkState.
     QMap<int, int> linkStates() const;
     bool isDisplayTimerRunning() const;
+    // The link's serial device was lost and is being looked for.
+    bool isSerialLost(LinkIndex link) const;
 
     // Simulator start and installation.
     static QString simulatorPathFile();
@@ -94,6 +97,9 @@ signals:
     void notifyLinkState(QMap<int, int> stateMap);
     void notifyBack();
     void notifyNoAviliableSerialPort();
+    // A link's serial device went away (lost true) and is looked for once a
+    // second, or is back or no longer looked for (false). link: LinkIndex.
+    void notifySerialLost(int link, bool lost);
 
 public slots:
     void onAutoOpen();
@@ -130,6 +136,7 @@ private slots:
     void onOpenSerialPort(tdu4 openState);
     void onOpenSerialPort(int serialType, QString portname, int baudRate);
     void updateDisplay();
+    void onDeviceBack(int serialType, QString portName, int baudRate);
 
 private:
     struct Link;
@@ -147,6 +154,9 @@ private:
     void openUdpOf(Link& link, const QString& host, const QString& localPort, const QString& remotePort);
     void startDisplayTimer();
     QString chooseSimulatorPath();
+    const char* nameOf(const Link& link) const;
+    void stopLookingFor(Link& link);
+    void showSearching(Link& link);
 
     QString versionSuffix;
     QString controlPort = QStringLiteral("65200");
@@ -169,4 +179,5 @@ private:
     SeekBar* sbRudder = nullptr;
     SeekBar* sbGps = nullptr;
     SeekBar* sbMotor = nullptr;
+    SerialReconnector* reconnector = nullptr;
 };

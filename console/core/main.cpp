@@ -1,3 +1,4 @@
+#include "CaptureSettings.h"
 #include "RelayHandlers.h"
 #include "Translation.h"
 #include "VkSimulationSimplyWindow.h"
@@ -12,7 +13,10 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(TOLVO_APP_ICON)));
     registerRelayHandlers();
     installTranslation();
+    CaptureSettings::startIfAsked(QCoreApplication::arguments());
     VkSimulationSimplyWindow window;
     window.show();
-    return app.exec();
+    const int result = app.exec();
+    Capture::stop();
+    return result;
 }

@@ -135,9 +135,15 @@ void AutoOpenSerialPort::onTimeout()
 
 void AutoOpenSerialPort::scan()
 {
+    const int type =
+        recognise(reinterpret_cast<const uchar*>(received.constData()), received.size(), gimbalSupport);
+    if (type)
+        announce(type);
+}
+
+int AutoOpenSerialPort::recognise(const uchar* b, int n, bool gimbalSupport)
+{
     using namespace FrameWire;
-    const uchar* b = reinterpret_cast<const uchar*>(received.constData());
-    const int n = received.size();
     for (int i = 0; i + 1 < n; ++i) {
         if (b[i] == kSync1 && b[i + 1] == kSync2 && i + 2 < n) {
             const int length = b[i + kLengthOffset];
@@ -145,21 +151,16 @@ void AutoOpenSerialPort::scan()
             if (length > kMaxLength || length < kCrcSize || i + frameSize(length) > n ||
                 !frameCrcValid(b + i, frameSize(length)))
                 continue;
-            if (length <= kGimbalLineMaxLength) {
-                if (gimbalSupport)
-                    announce(DeviceType::kGimbalLine);
-            } else if (b[i + kItemsOffset] == kFcsFirstItem) {
-                announce(DeviceType::kFcs);
-            }
-            return;
+            if (length <= kGimbalLineMaxLength)
+                return gimbalSupport ? DeviceType::kGimbalLine : 0;
+            return b[i + kItemsOffset] == kFcsFirstItem ? DeviceType::kFcs : 0;
         }
         if (gimbalSupport && b[i] == kTrackerStart && i + kTrackerFrameSize <= n) {
-            if (TrackerBoardWire::byteSum(b + i, kTrackerFrameSize - 1) == b[i + kTrackerFrameSize - 1]) {
-                announce(DeviceType::kTracker);
-                return;
-            }
+            if (TrackerBoardWire::byteSum(b + i, kTrackerFrameSize - 1) == b[i + kTrackerFrameSize - 1])
+                return DeviceType::kTracker;
         }
     }
+    return 0;
 }
 
 void AutoOpenSerialPort::announce(int type)

@@ -39,6 +39,11 @@ public:
 
     int ticks() const { return tickCount; }
 
+    // The detection rules on bytes read from one port: the device type they
+    // show (2, 3 or 4), or 0. The gimbal line and the tracker board are
+    // recognised only with gimbalSupport.
+    static int recognise(const uchar* bytes, int count, bool gimbalSupport);
+
 signals:
     void openSerialPort(int type, QString portName, int baudRate);
     void openSerialPort(tdu4 openState);

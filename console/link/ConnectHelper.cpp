@@ -1,5 +1,7 @@
 #include "ConnectHelper.h"
 
+#include "Capture.h"
+
 #include "FrameQueue.h"
 #include "LinkThread.h"
 #include "PortHandler.h"
@@ -38,6 +40,20 @@ void storeFactory(std::map<LinkKind, Factory>& map, LinkKind kind, Factory facto
 {
     std::lock_guard<std::mutex> lock(factories().mutex);
     map[kind] = std::move(factory);
+}
+
+// The link a kind of handler relays, for the recorder.
+Capture::Link capturedLink(LinkKind kind)
+{
+    switch (kind) {
+    case LinkKind::Gimbal:
+        return Capture::Link::Gimbal;
+    case LinkKind::Tracker:
+        return Capture::Link::Tracker;
+    case LinkKind::Plain:
+        break;
+    }
+    return Capture::Link::Flight;
 }
 
 // The registered class for kind, or the plain Handler.
@@ -125,6 +141,7 @@ void ConnectHelper::openSerialAs(LinkKind kind, const QString& portName, int bau
     if (!portHandler) {
         portHandler = makeHandler<PortHandler>(factories().ports, kind);
         portHandler->useLinkMemory(serialMemory);
+        portHandler->setCaptureSide(Capture::serialSide(capturedLink(kind)));
         portHandler->attach(linkThread);
     }
     baud = baudRate;
@@ -136,6 +153,7 @@ void ConnectHelper::openUdpAs(LinkKind kind, const QString& remoteIp, const QStr
 {
     if (!udpHandler) {
         udpHandler = makeHandler<UdpHandler>(factories().udps, kind);
+        udpHandler->setCaptureSide(Capture::udpSide(capturedLink(kind)));
         udpHandler->attach(linkThread);
     }
     udpHandler->open(remoteIp, localPort, remotePort, this);

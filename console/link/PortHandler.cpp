@@ -1,5 +1,6 @@
 #include "PortHandler.h"
 
+#include "Capture.h"
 #include "ConnectHelper.h"
 #include "DueTimer.h"
 #include "wire/Frame.h"
@@ -131,6 +132,7 @@ void PortHandler::run()
     portOpen = true;
     opening = false;
     qCDebug(lcSerial) << "opened" << name << "at" << baud;
+    Capture::setSerialPort(recordedSide(), name, baud);
     emit openPortResult(true);
     // Blocks queued before the port opened.
     wakeWriter();
@@ -146,6 +148,7 @@ void PortHandler::readData()
         const qint64 n = port->read(reinterpret_cast<char*>(readBuffer), kReadChunk);
         if (n <= 0)
             break;
+        Capture::record(recordedSide(), Capture::In, readBuffer, int(n));
         parser->feed(readBuffer, static_cast<unsigned>(n));
     }
 }
@@ -254,8 +257,10 @@ void PortHandler::writeToPort(const char* data, int length)
 #ifdef Q_OS_UNIX
     if (port->bytesToWrite() == 0) {
         const ssize_t n = ::write(port->handle(), data, size_t(length));
-        if (n == length)
+        if (n == length) {
+            Capture::record(recordedSide(), Capture::Out, data, length);
             return;
+        }
         if (n > 0)
             done = n;
         else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
@@ -268,6 +273,8 @@ void PortHandler::writeToPort(const char* data, int length)
             break;
         done += n;
     }
+    if (done > 0)
+        Capture::record(recordedSide(), Capture::Out, data, int(done));
     if (done < length) {
         // Dropped once; the next block goes on.
         if (refusedWrites++ % 1000 == 0)

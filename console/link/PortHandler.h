@@ -86,6 +86,10 @@ public:
     // memory is empty or of another kind).
     virtual void useLinkMemory(std::shared_ptr<LinkMemory>& memory) { (void)memory; }
 
+    // The link side the handler records as (Capture); -1: none. Set before open.
+    void setCaptureSide(int side) { captureSide.store(side, std::memory_order_relaxed); }
+    int recordedSide() const { return captureSide.load(std::memory_order_relaxed); }
+
     // Parser delivery, on the handler's thread.
     void onFrame(bool valid, uchar* frame, int frameLen) override;
 
@@ -144,6 +148,7 @@ private:
     int baud = 0;
     std::atomic<bool> foreignSeen{false};
     quint64 refusedWrites = 0;
+    std::atomic<int> captureSide{-1};
     LinkThread* linkThread = nullptr;
     std::unique_ptr<LinkThread> ownThread;
 };

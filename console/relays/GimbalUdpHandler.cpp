@@ -1,5 +1,6 @@
 #include "GimbalUdpHandler.h"
 
+#include "wire/DatagramChecks.h"
 #include "wire/Frame.h"
 #include "wire/GimbalLine.h"
 #include "VkShellInstance.h"
@@ -22,7 +23,7 @@ int16_t times16(int16_t value, int factor)
 void GimbalUdpHandler::onFrame(bool, uchar* g, int length)
 {
     countDatagram();
-    if (length != kStatusSize)
+    if (!admit(isGimbalStatus(g, length), length))
         return;
 
     const int16_t yaw = le::readI16(g + kStYaw);

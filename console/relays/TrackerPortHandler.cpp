@@ -1,6 +1,7 @@
 #include "TrackerPortHandler.h"
 
 #include "BoardFrameParser.h"
+#include "Capture.h"
 
 #include <QSerialPort>
 
@@ -40,6 +41,7 @@ void TrackerPortHandler::readData()
         const qint64 n = port->read(reinterpret_cast<char*>(readBuffer), kReadChunk);
         if (n <= 0)
             break;
+        Capture::record(recordedSide(), Capture::In, readBuffer, int(n));
         SharedParser& shared = sharedParser();
         std::lock_guard<std::mutex> lock(shared.mutex);
         for (qint64 i = 0; i < n; ++i) {

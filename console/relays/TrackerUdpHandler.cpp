@@ -1,6 +1,7 @@
 #include "TrackerUdpHandler.h"
 
 #include "GpsTime.h"
+#include "wire/DatagramChecks.h"
 #include "VkShellInstance.h"
 
 #include <QThread>
@@ -85,13 +86,9 @@ void TrackerUdpHandler::resetLockFrame()
 
 void TrackerUdpHandler::onFrame(bool, uchar* t, int length)
 {
-    if (length != kTrackerCommandSize)
+    if (!admit(isTrackerCommand(t, length), length))
         return;
     countDatagram();
-    if (t[0] != kTrackerCommandByte0) {
-        resetLockFrame();
-        return;
-    }
     switch (t[kTcCommand]) {
     case kTrackerNone:
         // The plug-in sends "none" with every gimbal command it takes, so a

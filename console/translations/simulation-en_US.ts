@@ -116,6 +116,14 @@
         <translation>Not connected</translation>
     </message>
     <message>
+        <source>StatusSearching</source>
+        <translation>Searching…</translation>
+    </message>
+    <message>
+        <source>TipReconnected</source>
+        <translation>Reconnected by itself on %1 at %2</translation>
+    </message>
+    <message>
         <source>StatusStrong</source>
         <translation>Strong</translation>
     </message>
@@ -324,6 +332,14 @@ open</translation>
     <message>
         <source>LabReduceSimulationEffects</source>
         <translation>Lower the simulator's rendering settings.</translation>
+    </message>
+    <message>
+        <source>LabEquipmentLost</source>
+        <translation>A device was disconnected.</translation>
+    </message>
+    <message>
+        <source>LabReconnectEquipment</source>
+        <translation>Plug it back in: the console reconnects by itself, or click Auto open.</translation>
     </message>
 </context>
 <context>

@@ -116,6 +116,14 @@
         <translation>未连接</translation>
     </message>
     <message>
+        <source>StatusSearching</source>
+        <translation>正在查找…</translation>
+    </message>
+    <message>
+        <source>TipReconnected</source>
+        <translation>已于 %2 在 %1 上自动重新连接</translation>
+    </message>
+    <message>
         <source>StatusStrong</source>
         <translation>信号强</translation>
     </message>
@@ -324,6 +332,14 @@
     <message>
         <source>LabReduceSimulationEffects</source>
         <translation>请降低仿真软件的画面效果。</translation>
+    </message>
+    <message>
+        <source>LabEquipmentLost</source>
+        <translation>有设备连接已断开。</translation>
+    </message>
+    <message>
+        <source>LabReconnectEquipment</source>
+        <translation>请重新连接该设备，控制台会自动重连，或点击“自动连接”。</translation>
     </message>
 </context>
 <context>

@@ -116,6 +116,14 @@
         <translation>未連接</translation>
     </message>
     <message>
+        <source>StatusSearching</source>
+        <translation>正在尋找…</translation>
+    </message>
+    <message>
+        <source>TipReconnected</source>
+        <translation>已於 %2 在 %1 上自動重新連接</translation>
+    </message>
+    <message>
         <source>StatusStrong</source>
         <translation>訊號強</translation>
     </message>
@@ -324,6 +332,14 @@
     <message>
         <source>LabReduceSimulationEffects</source>
         <translation>請降低模擬軟體的畫面效果。</translation>
+    </message>
+    <message>
+        <source>LabEquipmentLost</source>
+        <translation>有裝置連接已中斷。</translation>
+    </message>
+    <message>
+        <source>LabReconnectEquipment</source>
+        <translation>請重新連接該裝置，控制台會自動重連，或點擊「自動連接」。</translation>
     </message>
 </context>
 <context>

@@ -170,6 +170,7 @@ void VkSimulationSimplyForm::ensureMainWindow()
     connect(mainWindow, &MainWindow::notifyBack, this, &VkSimulationSimplyForm::onNotifyBack);
     connect(mainWindow, &MainWindow::notifyNoAviliableSerialPort, this,
             &VkSimulationSimplyForm::onNotifyNoAviliableSerialPort);
+    connect(mainWindow, &MainWindow::notifySerialLost, this, &VkSimulationSimplyForm::onNotifySerialLost);
 }
 
 void VkSimulationSimplyForm::on_btnMin_clicked()
@@ -272,6 +273,7 @@ void VkSimulationSimplyForm::onNotifyLinkState(QMap<int, int> stateMap)
                                            .arg(stateMap.value(5))
                                            .arg(double(shell.gimbalAngle1), 0, 'f', 1)
                                            .arg(double(shell.gimbalAngle2), 0, 'f', 1);
+    lastStates = stateMap;
     if (!autoOpenSucceeded)
         return;
     const int fcs = stateMap.value(kFlightUdp, 0);
@@ -301,6 +303,11 @@ void VkSimulationSimplyForm::onNotifyLinkState(QMap<int, int> stateMap)
     } else if (fcs == kLinkWeak && gimbal != 0) {
         text = tr("LabCommunicationUnsmooth") + QLatin1Char('\n') + tr("LabReduceSimulationEffects");
     }
+    // A device that went away comes first; the ring offers the full auto-open meanwhile.
+    if (lostLinks) {
+        text = tr("LabEquipmentLost") + QLatin1Char('\n') + tr("LabReconnectEquipment");
+        ringState = kRingIdle;
+    }
 
     ui->labFaultReport->setText(text);
     ring->setState(ringState);
@@ -316,6 +323,15 @@ void VkSimulationSimplyForm::onNotifyBack()
     if (mainWindow)
         mainWindow->hide();
     emit vkShow();
+}
+
+void VkSimulationSimplyForm::onNotifySerialLost(int link, bool lost)
+{
+    const int bit = 1 << link;
+    const int before = lostLinks;
+    lostLinks = lost ? lostLinks | bit : lostLinks & ~bit;
+    if (lostLinks != before)
+        onNotifyLinkState(lastStates);
 }
 
 void VkSimulationSimplyForm::onNotifyNoAviliableSerialPort()

@@ -62,6 +62,8 @@ private slots:
     void onNotifyLinkState(QMap<int, int> stateMap);
     void onNotifyBack();
     void onNotifyNoAviliableSerialPort();
+    // A link's serial device was lost (and is looked for) or is back.
+    void onNotifySerialLost(int link, bool lost);
     void onSeekbarEngineclicked(bool open);
     void onSeekbarRudderclicked(bool open);
     void onSeekbarGpsclicked(bool open);
@@ -83,5 +85,9 @@ private:
     bool targetShown = false;
     tdu4 autoOpenState = 0;
     bool autoOpenSucceeded = false;
+    // Links whose serial device is lost, one bit per link; the last link
+    // states, so that advice follows a loss at once.
+    int lostLinks = 0;
+    QMap<int, int> lastStates;
     std::function<qint64()> clock;
 };

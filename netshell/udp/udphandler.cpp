@@ -1,7 +1,9 @@
 #include "udphandler.h"
 
+#include "Capture.h"
 #include "DueTimer.h"
 #include "FrameQueue.h"
+#include "wire/DatagramChecks.h"
 #include "dottedaddress.h"
 
 #include <QThread>
@@ -103,12 +105,14 @@ void UdpHandler::run()
     QString ip;
     quint16 local;
     quint16 remote;
+    quint32 remoteIpv4;
     {
         std::lock_guard<std::mutex> lock(endpointMutex);
         ip = remoteIp;
+        remoteIpv4 = remoteAddress.toIPv4Address();
         local = localPort;
         remote = remotePort;
-        peerAddress = remoteAddress;
+        peerFilter.setPeer(remoteAddress, remote);
     }
     socket = new QUdpSocket;
     if (!socket->bind(QHostAddress::AnyIPv4, local, QAbstractSocket::DontShareAddress)) {
@@ -125,6 +129,7 @@ void UdpHandler::run()
     int starting = Starting;
     state.compare_exchange_strong(starting, Bound);
     qCDebug(lcUdp) << "bound port" << boundLocalPort.load() << "peer" << ip << remote;
+    Capture::setUdpEndpoint(recordedSide(), boundLocalPort, remoteIpv4, remote);
     emit openUdpResult(true);
     connect(socket, SIGNAL(readyRead()), this, SLOT(readData()));
     if (!holdTimer)
@@ -141,17 +146,16 @@ int UdpHandler::receiveDatagram()
     if (!socket)
         return -1;
     QHostAddress from;
-    const qint64 n = socket->readDatagram(reinterpret_cast<char*>(receiveBuffer), kReadCapacity, &from);
+    quint16 fromPort = 0;
+    const qint64 n =
+        socket->readDatagram(reinterpret_cast<char*>(receiveBuffer), kReadCapacity, &from, &fromPort);
     if (n < 0)
         return -1;
     if (n == 0 || n > kReceiveCapacity)
         return 0;
     // Only the configured peer may reach the serial port.
-    if (!from.isEqual(peerAddress, QHostAddress::ConvertV4MappedToIPv4)) {
-        if (foreignDropped++ % 1000 == 0)
-            qCDebug(lcUdp) << "datagram from" << from.toString() << "is not from the peer - dropped";
+    if (!peerFilter.accept(from, fromPort))
         return 0;
-    }
     return static_cast<int>(n);
 }
 
@@ -159,13 +163,15 @@ int UdpHandler::receiveDatagram()
 void UdpHandler::readData()
 {
     const int n = receiveDatagram();
-    if (n > 0)
+    if (n > 0) {
+        Capture::record(recordedSide(), Capture::In, receiveBuffer, n);
         onFrame(true, receiveBuffer, n);
+    }
 }
 
 void UdpHandler::onFrame(bool valid, uchar* data, int length)
 {
-    if (!valid)
+    if (!valid || !admit(isWholeFrame(data, length), length))
         return;
     const int64_t now = DueTimer::nowUs();
     std::lock_guard<std::mutex> lock(toSerialMutex);
@@ -258,6 +264,12 @@ void UdpHandler::setQueues(std::shared_ptr<FrameQueue> to, std::shared_ptr<Frame
         toSerial = std::move(to);
     }
     sender.setQueue(std::move(from));
+}
+
+void UdpHandler::setCaptureSide(int side)
+{
+    captureSide.store(side, std::memory_order_relaxed);
+    sender.setCaptureSide(side);
 }
 
 int UdpHandler::takeDatagramCount()

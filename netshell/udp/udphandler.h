@@ -2,6 +2,7 @@
 
 #include "LinkThread.h"
 #include "Parselistener.h"
+#include "peerfilter.h"
 #include "spacinggate.h"
 #include "udpthread.h"
 
@@ -72,12 +73,21 @@ public:
     // Without one, open makes a thread of the handler's own.
     void attach(LinkThread* thread);
 
+    // The link side the handler and its sender record as (Capture); -1:
+    // none. Set before open.
+    void setCaptureSide(int side);
+    int recordedSide() const { return captureSide.load(std::memory_order_relaxed); }
+
     // Datagrams the sender sent, and blocks it dropped because the system
     // refused the send, over the handler's life.
     quint64 sentDatagrams() const { return sender.sentCount(); }
     quint64 droppedDatagrams() const { return sender.droppedCount(); }
     // Held datagrams that a newer one replaced before they were due.
     quint64 supersededDatagrams() const { return superseded; }
+    // Datagrams turned away over the handler's life: not from the peer's
+    // address and port, or from the peer but malformed for the link.
+    quint64 foreignDatagrams() const { return peerFilter.foreignCount(); }
+    quint64 malformedDatagrams() const { return peerFilter.malformedCount(); }
 
     // The relay's datagram handler, on the handler's thread.
     void onFrame(bool valid, uchar* data, int length) override;
@@ -100,12 +110,16 @@ protected slots:
 protected:
     // For subclasses, on the handler's thread. Reads the next pending
     // datagram into receiveBuffer: its length, 0 when it was dropped (empty,
-    // above 256 bytes, or not from the peer's address), -1 when none is left.
+    // above 256 bytes, or not from the peer's address and port), -1 when
+    // none is left.
     int receiveDatagram();
     // Pushes one block towards the serial port, without the 10 ms spacing;
     // -1 when the pair is not linked.
     int pushToSerial(const void* data, int length);
     bool isLinked() const;
+    // For handlers that replace onFrame: false (and the datagram counted as
+    // malformed) unless wellFormed.
+    bool admit(bool wellFormed, int length) { return peerFilter.admit(wellFormed, length); }
     // Counts one datagram for the link rate, for handlers that replace onFrame.
     void countDatagram() { datagramCount.fetch_add(1, std::memory_order_relaxed); }
     QUdpSocket* udpSocket() const { return socket; }
@@ -144,10 +158,10 @@ private:
     std::atomic<quint64> superseded{0};
 
     // The handler thread's own.
-    QHostAddress peerAddress;
-    quint64 foreignDropped = 0;
+    PeerFilter peerFilter;
     DueTimer* holdTimer = nullptr;
 
+    std::atomic<int> captureSide{-1};
     LinkThread* linkThread = nullptr;
     std::unique_ptr<LinkThread> ownThread;
 };

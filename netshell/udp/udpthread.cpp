@@ -1,5 +1,6 @@
 #include "udpthread.h"
 
+#include "Capture.h"
 #include "FrameQueue.h"
 #include "dottedaddress.h"
 
@@ -129,6 +130,7 @@ bool Udpthread::sendBlock(const unsigned char* data, int length)
     const ssize_t n = ::sendto(int(socket->socketDescriptor()), data, size_t(length), 0,
                                reinterpret_cast<const sockaddr*>(&to), sizeof to);
     if (n == length) {
+        Capture::record(captureSide.load(std::memory_order_relaxed), Capture::Out, data, length);
         sent.fetch_add(1, std::memory_order_relaxed);
         return true;
     }
@@ -139,6 +141,7 @@ bool Udpthread::sendBlock(const unsigned char* data, int length)
     const qint64 n =
         socket->writeDatagram(reinterpret_cast<const char*>(data), length, remoteAddress, remotePort);
     if (n == length) {
+        Capture::record(captureSide.load(std::memory_order_relaxed), Capture::Out, data, length);
         sent.fetch_add(1, std::memory_order_relaxed);
         return true;
     }

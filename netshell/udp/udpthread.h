@@ -44,6 +44,9 @@ public:
     void start();
     void stop();
 
+    // The link side sent datagrams are recorded as (Capture); -1: none.
+    void setCaptureSide(int side) { captureSide.store(side, std::memory_order_relaxed); }
+
     quint64 sentCount() const { return sent; }
     quint64 droppedCount() const { return dropped; }
 
@@ -66,4 +69,5 @@ private:
     quint16 remotePort = 0;
     std::atomic<quint64> sent{0};
     std::atomic<quint64> dropped{0};
+    std::atomic<int> captureSide{-1};
 };

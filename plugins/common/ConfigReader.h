@@ -1,11 +1,15 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // Reads a plug-in's key=value file strictly in order: each Read* call expects
 // the next line to hold that key. Once a line does not match, it and every
-// later key are left unread. Line ends may be LF or CRLF; blank lines between
-// keys are skipped.
+// later key are left unread. Line ends may be LF or CRLF, a UTF-8 byte-order
+// mark at the start is skipped, and blank lines between keys are skipped.
+// Anything but a regular file is refused at once (one line on standard
+// output), as is a key given a second time (its line and every later one).
 class ConfigReader
 {
 public:
@@ -21,6 +25,8 @@ public:
     bool IsOpen() const { return m_file != nullptr; }
     // True while every key so far was read.
     bool InOrder() const { return m_file != nullptr && !m_failed; }
+    // The line of a key given twice (0 while none was met).
+    int RepeatedLine() const { return m_repeatedLine; }
 
     // Decimal value of key; 0 when the key is not read.
     int ReadInt(const char* key);
@@ -30,9 +36,17 @@ public:
     template <size_t N> bool ReadText(const char* key, char (&text)[N]) { return ReadText(key, text, N); }
 
 private:
-    bool MatchKey(const char* key);
-    void SkipWhiteSpace();
+    // The value of the next non-blank line when its key is key; null otherwise
+    // (and the reading stops there).
+    const char* Value(const char* key);
+    bool NextLine();
+    void RefuseRepeat(const std::string& key);
 
+    std::string m_name;
     FILE* m_file;
     bool m_failed;
+    std::string m_line;
+    int m_lineNumber = 0;
+    int m_repeatedLine = 0;
+    std::vector<std::string> m_keys;  // read so far
 };

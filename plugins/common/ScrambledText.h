@@ -2,8 +2,9 @@
 #include <cstddef>
 
 // A text held scrambled in the plug-in binary and unscrambled into a caller's
-// buffer just before use. The scrambling runs at compile time, so the plain
-// text is never emitted. N counts the terminating NUL.
+// buffer just before use. The scrambling runs at compile time and the
+// unscrambling at run time, so the plain text is never emitted. N counts the
+// terminating NUL.
 namespace Scramble {
 constexpr unsigned char KeyAt(size_t i)
 {
@@ -43,11 +44,14 @@ template <size_t N> struct ScrambledText
             bytes[i] = static_cast<unsigned char>(plain[i]) ^ Scramble::KeyAt(i);
     }
 
-    // out must hold N bytes; returns out.
+    // out must hold N bytes; returns out. The scrambled bytes are read as
+    // volatile, so the compiler cannot fold the unscrambling into stores of
+    // the plain text: the plain text exists only at run time, in out.
     char* Reveal(char* out) const
     {
+        const volatile unsigned char* scrambled = bytes;
         for (size_t i = 0; i < N; ++i)
-            out[i] = static_cast<char>(bytes[i] ^ Scramble::KeyAt(i));
+            out[i] = static_cast<char>(scrambled[i] ^ Scramble::KeyAt(i));
         return out;
     }
 

@@ -253,6 +253,43 @@ void SdkBindTexture2d(int texture, int unit)
     VK_CALL(BindTexture2d, texture, unit);
 }
 
+XPLMObjectRef SdkLoadObject(const char* path)
+{
+    if (!path)
+        return nullptr;
+    VK_CALL(LoadObject, path);
+    return nullptr;
+}
+
+void SdkUnloadObject(XPLMObjectRef object)
+{
+    if (!object)
+        return;
+    VK_CALL(UnloadObject, object);
+}
+
+XPLMInstanceRef SdkCreateInstance(XPLMObjectRef object, const char** datarefs)
+{
+    if (!object || !datarefs)
+        return nullptr;
+    VK_CALL(CreateInstance, object, datarefs);
+    return nullptr;
+}
+
+void SdkDestroyInstance(XPLMInstanceRef instance)
+{
+    if (!instance)
+        return;
+    VK_CALL(DestroyInstance, instance);
+}
+
+void SdkInstanceSetPosition(XPLMInstanceRef instance, const XPLMDrawInfo_t* position, const float* data)
+{
+    if (!instance || !position)
+        return;
+    VK_CALL(InstanceSetPosition, instance, position, data);
+}
+
 XPLMWindowID SdkCreateWindow(int left, int top, int right, int bottom, int visible, XPLMDrawWindow_f draw,
                              XPLMHandleKey_f key, XPLMHandleMouseClick_f mouse, void* ref)
 {

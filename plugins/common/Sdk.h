@@ -52,6 +52,13 @@ void SdkSetGraphicsState(int fog, int textureUnits, int lighting, int alphaTesti
 void SdkGenerateTextureNumbers(int* ids, int count);
 void SdkBindTexture2d(int texture, int unit);
 
+// Objects and their instances; null handles are ignored.
+XPLMObjectRef SdkLoadObject(const char* path);
+void SdkUnloadObject(XPLMObjectRef object);
+XPLMInstanceRef SdkCreateInstance(XPLMObjectRef object, const char** datarefs);
+void SdkDestroyInstance(XPLMInstanceRef instance);
+void SdkInstanceSetPosition(XPLMInstanceRef instance, const XPLMDrawInfo_t* position, const float* data);
+
 XPLMWindowID SdkCreateWindow(int left, int top, int right, int bottom, int visible, XPLMDrawWindow_f draw,
                              XPLMHandleKey_f key, XPLMHandleMouseClick_f mouse, void* ref);
 void SdkDestroyWindow(XPLMWindowID window);

@@ -32,8 +32,10 @@ bool Unscramble(const Entry& entry, char* out)
 {
     if (entry.size > kMaxName)
         return false;
+    // Volatile: the unscrambling must happen at run time, not be folded into the plain name.
+    const volatile unsigned char* scrambled = entry.bytes;
     for (size_t i = 0; i < entry.size; ++i)
-        out[i] = static_cast<char>(entry.bytes[i] ^ KeyAt(i));
+        out[i] = static_cast<char>(scrambled[i] ^ KeyAt(i));
     return true;
 }
 

@@ -40,6 +40,11 @@
     X(SetGraphicsState, XPLMSetGraphicsState)                                                                \
     X(GenerateTextureNumbers, XPLMGenerateTextureNumbers)                                                    \
     X(BindTexture2d, XPLMBindTexture2d)                                                                      \
+    X(LoadObject, XPLMLoadObject)                                                                            \
+    X(UnloadObject, XPLMUnloadObject)                                                                        \
+    X(CreateInstance, XPLMCreateInstance)                                                                    \
+    X(DestroyInstance, XPLMDestroyInstance)                                                                  \
+    X(InstanceSetPosition, XPLMInstanceSetPosition)                                                          \
     X(CreateWindow, XPLMCreateWindow)                                                                        \
     X(DestroyWindow, XPLMDestroyWindow)                                                                      \
     X(SetWindowGeometry, XPLMSetWindowGeometry)                                                              \

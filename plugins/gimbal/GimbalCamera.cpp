@@ -30,6 +30,14 @@ int GimbalCamera::Frame(CameraPlacement* position, bool losingControl)
     Command command;
     TakeRecords(&newCommand, &command);
 
+    // The user may change the simulator's field of view at any time; the
+    // picture at every zoom follows it.
+    state_.baseFov = GimbalMotion::BaseFieldOfView(host_.BaseFieldOfView());
+    state_.fov = GimbalMotion::FieldOfView(newCommand    ? command.zoom
+                                           : anyCommand_ ? last_.zoom
+                                                         : 10,
+                                           state_.baseFov);
+
     const AircraftState aircraft = host_.Aircraft();
     image_ = ComputeImage(aircraft, now);
     if (trackerState_ != kTrackerTracking) {
@@ -43,7 +51,6 @@ int GimbalCamera::Frame(CameraPlacement* position, bool losingControl)
     if (newCommand) {
         last_ = command;
         anyCommand_ = true;
-        state_.fov = GimbalMotion::FieldOfView(command.zoom);
         TrackerCommand tc;
         tc.command = TrackerCommandForMode(command.mode);
         tc.yaw = state_.yaw;
@@ -106,7 +113,7 @@ int GimbalCamera::Frame(CameraPlacement* position, bool losingControl)
     position->y = float(aircraft.y - d.z);
     position->z = float(aircraft.z - d.x);
     // Before the first command the camera keeps the normal field of view.
-    position->zoom = anyCommand_ ? float(last_.zoom) / 10.0f : 1.0f;
+    position->zoom = anyCommand_ ? GimbalMotion::ZoomFactor(last_.zoom) : 1.0f;
     return 1;
 }
 
@@ -147,8 +154,8 @@ ImagePosition::Point GimbalCamera::ComputeImage(const AircraftState& aircraft, d
         return ImagePosition::FromReport(lastReport_);
     double latitude = 0, longitude = 0, elevation = 0;
     host_.LocalToWorld(aircraft.x, aircraft.y, aircraft.z, &latitude, &longitude, &elevation);
-    const ImagePosition::Point p =
-        ImagePosition::FromTarget(ImagePosition::ToWire(latitude, longitude, elevation), target_, camera_);
+    const ImagePosition::Point p = ImagePosition::FromTarget(
+        ImagePosition::ToWire(latitude, longitude, elevation), target_, camera_, state_.fov);
     char line[96];
     std::snprintf(line, sizeof line, "%07.3f ImgPos[0]=%.1f  ImgPos[1]=%.1f ", now, p.x, p.y);
     host_.Trace(line);

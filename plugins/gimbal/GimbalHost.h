@@ -24,4 +24,7 @@ public:
     virtual void SendTracker(const uint8_t* data, int length) = 0;
     virtual void SendStatus(const uint8_t* data, int length) = 0;
     virtual void Trace(const char* line) = 0;
+    // The simulator's horizontal field of view at zoom 1, degrees, read each
+    // frame; 46 where the simulator does not publish it.
+    virtual float BaseFieldOfView() { return 46.0f; }
 };

@@ -9,8 +9,8 @@ namespace GimbalMotion {
 constexpr float kPitchMin = -100.0f;
 constexpr float kPitchMax = 45.0f;
 constexpr float kYawMax = 359.9f;
-constexpr float kBaseFov = 46.0f;  // horizontal field of view at zoom x1
-constexpr float kHalfBaseFovDeg = 23.0f;
+constexpr float kBaseFov = 46.0f;  // horizontal field of view at zoom x1 when the simulator gives none
+constexpr int kMinZoomByte = 10;   // zoom x1, the console's least
 constexpr float kPiForFov = 3.1415926f;
 constexpr float kRateScale = 30.0f / 10000.0f;  // command word +-10000 = +-30 deg/s
 constexpr float kTrackGain = 60.0f / 10000.0f;  // image position +-10000 = +-60 deg/s
@@ -30,7 +30,8 @@ struct GimbalState
     float losPitchRate = 0;  // line-of-sight rates measured last frame
     float losYawRate = 0;
     float fov = kBaseFov;
-    float bodyPitchRate = 0;  // the aircraft's rotation seen in the camera frame
+    float baseFov = kBaseFov;  // the field of view at zoom x1 this frame
+    float bodyPitchRate = 0;   // the aircraft's rotation seen in the camera frame
     float bodyYawRate = 0;
 };
 
@@ -44,12 +45,18 @@ struct StepRates
 float ClampPitch(float pitch);
 // Adds or subtracts 360 once, then limits to [0, 359.9].
 float WrapYaw(float yaw);
-// Horizontal field of view for a zoom byte (tenths), degrees.
-float FieldOfView(int zoomByte);
+// Horizontal field of view for a zoom byte (tenths) when zoom x1 shows
+// baseFov degrees. Bytes below 10 count as 10.
+float FieldOfView(int zoomByte, float baseFov = kBaseFov);
+// The camera's zoom factor for a zoom byte: at least 1.
+float ZoomFactor(int zoomByte);
+// A usable field of view at zoom x1: the simulator's when it lies in (0, 180), else 46.
+float BaseFieldOfView(float reported);
 
 // The rate law: commanded rate dst, measured rate cur, the aircraft's own rate
-// other. Its integral term is this step's error alone, not a running sum.
-float Rate(float dst, float cur, float other, float dt, float fov);
+// other. Its integral term is this step's error alone, not a running sum. The
+// result is scaled by the magnification, fov / baseFov.
+float Rate(float dst, float cur, float other, float dt, float fov, float baseFov = kBaseFov);
 
 // Manual law: rate words a (pitch) and b (yaw); nothing moves unless enabled.
 StepRates Manual(GimbalState& s, int a, int b, bool enabled, float dt);

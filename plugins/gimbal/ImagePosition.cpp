@@ -48,12 +48,16 @@ GimbalMath::Vec3 Offset(const WirePosition& aircraft, const WirePosition& target
                             double(int64_t(aircraft.altitude) - target.altitude) * 0.001};
 }
 
-Point FromTarget(const WirePosition& aircraft, const WirePosition& target, const GimbalMath::Attitude& camera)
+Point FromTarget(const WirePosition& aircraft, const WirePosition& target, const GimbalMath::Attitude& camera,
+                 double fieldOfView)
 {
     const GimbalMath::Vec3 c = GimbalMath::ApplyTransposed(GimbalMath::Dcm(GimbalMath::FromAttitude(camera)),
                                                            Offset(aircraft, target));
-    const double h = Limited(c.y / c.x / std::tan(kHalfWidthDeg * GimbalMath::kDegToRad) * 10000.0);
-    const double v = Limited(c.z / c.x / std::tan(kHalfHeightDeg * GimbalMath::kDegToRad) * 10000.0);
+    const double tanHalfWidth = std::tan(fieldOfView * 0.5 * GimbalMath::kDegToRad);
+    const double aspect =
+        std::tan(kHalfHeightDeg * GimbalMath::kDegToRad) / std::tan(kHalfWidthDeg * GimbalMath::kDegToRad);
+    const double h = Limited(c.y / c.x / tanHalfWidth * 10000.0);
+    const double v = Limited(c.z / c.x / (tanHalfWidth * aspect) * 10000.0);
     if (c.x >= 0)
         return Point{float(h), float(-v)};
     return Point{float(-h), 0.0f};

@@ -10,7 +10,7 @@
 namespace ImagePosition {
 
 constexpr double kMetresPerDegree = 111194.9965430368;
-constexpr double kHalfWidthDeg = 23.0;  // a 46 x 26 degree picture
+constexpr double kHalfWidthDeg = 23.0;  // a 46 x 26 degree picture at the kit's 46 degrees
 constexpr double kHalfHeightDeg = 13.0;
 constexpr double kLimit = 10000.0;
 
@@ -37,9 +37,10 @@ WirePosition ToWire(double latitude, double longitude, double elevation);
 // The target's offset from the aircraft in north-east-down metres.
 GimbalMath::Vec3 Offset(const WirePosition& aircraft, const WirePosition& target);
 
-// Target mode: the target seen from a camera with this world attitude. A
+// Target mode: the target seen from a camera with this world attitude and
+// horizontal field of view (degrees; the picture keeps the 46 x 26 aspect). A
 // target behind the camera gives (-h, 0); a target on the camera itself (0, 0).
-Point FromTarget(const WirePosition& aircraft, const WirePosition& target,
-                 const GimbalMath::Attitude& camera);
+Point FromTarget(const WirePosition& aircraft, const WirePosition& target, const GimbalMath::Attitude& camera,
+                 double fieldOfView = 2 * kHalfWidthDeg);
 
 }  // namespace ImagePosition

@@ -21,6 +21,8 @@ constexpr ScrambledText kLocalStem("sim/flightmodel/position/local");
 constexpr ScrambledText<Scramble::Length(d::kTheta) + 1> kThetaName(Scramble::FromText, d::kTheta);
 constexpr ScrambledText<Scramble::Length(d::kPhi) + 1> kPhiName(Scramble::FromText, d::kPhi);
 constexpr ScrambledText<Scramble::Length(d::kPsi) + 1> kPsiName(Scramble::FromText, d::kPsi);
+constexpr ScrambledText<Scramble::Length(d::kFieldOfView) + 1> kFieldOfViewName(Scramble::FromText,
+                                                                                d::kFieldOfView);
 
 template <size_t N> XPLMDataRef Find(const ScrambledText<N>& stem, const char* ending)
 {
@@ -48,6 +50,7 @@ void SdkGimbalHost::FindDataRefs()
     refs_[kViewX] = Find(kViewStem, "_x");
     refs_[kViewY] = Find(kViewStem, "_y");
     refs_[kViewZ] = Find(kViewStem, "_z");
+    refs_[kFieldOfView] = Find(kFieldOfViewName, "");
 }
 
 void SdkGimbalHost::SetEndpoint(UdpThread* endpoint, const sockaddr_in& tracker, const sockaddr_in& status)
@@ -93,6 +96,13 @@ void SdkGimbalHost::SendStatus(const uint8_t* data, int length)
 {
     if (endpoint_)
         endpoint_->SendTo(status_, data, length);
+}
+
+float SdkGimbalHost::BaseFieldOfView()
+{
+    if (!refs_[kFieldOfView])
+        return GimbalHost::BaseFieldOfView();
+    return SdkGetFloat(refs_[kFieldOfView]);
 }
 
 void SdkGimbalHost::Trace(const char* line)

@@ -1,8 +1,8 @@
 #pragma once
 // The camera step's simulator and network over the SDK and the plug-in's
 // endpoint: the nine aircraft references (and three view references looked
-// up but unused), local-to-world conversion, the two destinations and the
-// debug output.
+// up but unused), the simulator's field of view, local-to-world conversion,
+// the two destinations and the debug output.
 
 #include "SocketApi.h"
 
@@ -26,9 +26,10 @@ public:
     void SendTracker(const uint8_t* data, int length) override;
     void SendStatus(const uint8_t* data, int length) override;
     void Trace(const char* line) override;
+    float BaseFieldOfView() override;
 
 private:
-    enum Ref { kX, kY, kZ, kTheta, kPhi, kPsi, kP, kQ, kR, kViewX, kViewY, kViewZ, kRefCount };
+    enum Ref { kX, kY, kZ, kTheta, kPhi, kPsi, kP, kQ, kR, kViewX, kViewY, kViewZ, kFieldOfView, kRefCount };
     XPLMDataRef refs_[kRefCount] = {};
     UdpThread* endpoint_ = nullptr;
     sockaddr_in tracker_{};

@@ -1,6 +1,7 @@
 #include "BmpImage.h"
 
 #include "ErrorBox.h"
+#include "FileOpen.h"
 
 #include <atomic>
 #include <cstring>
@@ -39,9 +40,12 @@ bool BmpImage::PopUps()
 bool BmpImage::Load(const std::string& fileName, BmpImage& image, std::string* error)
 {
     int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(fileName.c_str(), &width, &height, &channels, 3);
+    FILE* file = OpenFile(fileName, "rb");
+    stbi_uc* pixels = file ? stbi_load_from_file(file, &width, &height, &channels, 3) : nullptr;
+    if (file)
+        std::fclose(file);
     if (pixels == nullptr) {
-        const std::string text = FailureText(fileName);
+        const std::string text = file ? FailureText(fileName) : "Failed to open DIB file " + fileName + ".";
         if (g_popUps.load())
             ShowErrorBox("Error", text.c_str());
         if (error)

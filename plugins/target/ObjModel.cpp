@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <tiny_obj_loader.h>
 
+#include "FileOpen.h"
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -15,31 +17,40 @@ class CheckedMaterialReader : public tinyobj::MaterialReader
 {
 public:
     explicit CheckedMaterialReader(const std::string& baseDir)
-        : inner_(baseDir)
-        , baseDir_(baseDir)
+        : baseDir_(baseDir)
     {
     }
 
+    // The library opened through FilePath, so a UTF-8 path opens on Windows too.
     bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
                     std::map<std::string, int>* materialMap, std::string* warn, std::string* err) override
     {
-        const bool ok = inner_(name, materials, materialMap, warn, err);
-        if (!ok && missing_.empty())
-            missing_ = baseDir_ + name;
-        return ok;
+        std::ifstream in(FilePath(baseDir_ + name));
+        if (!in) {
+            if (missing_.empty())
+                missing_ = baseDir_ + name;
+            if (warn)
+                *warn += "Material file [ " + baseDir_ + name + " ] not found.\n";
+            return false;
+        }
+        tinyobj::MaterialStreamReader reader(in);
+        return reader(name, materials, materialMap, warn, err);
     }
 
     const std::string& Missing() const { return missing_; }
 
 private:
-    tinyobj::MaterialFileReader inner_;
     std::string baseDir_;
     std::string missing_;
 };
 
 std::string BaseDir(const std::string& fileName)
 {
+#ifdef _WIN32
+    const size_t slash = fileName.find_last_of("/\\");
+#else
     const size_t slash = fileName.find_last_of('/');
+#endif
     return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
 }
 
@@ -58,7 +69,7 @@ enum Warning { kWarnNoTexcoords = 1, kWarnNoSmooth = 2, kWarnNoFlat = 4, kWarnNo
 
 std::unique_ptr<ObjModel> ObjModel::Read(const std::string& fileName, std::string* error)
 {
-    std::ifstream in(fileName);
+    std::ifstream in(FilePath(fileName));
     if (!in) {
         if (error)
             *error = "cannot open model file \"" + fileName + "\"";

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "BmpImage.h"
+#include "FileOpen.h"
 #include "Sdk.h"
 #include "TargetConfig.h"
 
@@ -33,7 +34,7 @@ void TargetDrawer::Load(const std::string& textureFile, const std::string& model
 
 void TargetDrawer::LoadTexture(const std::string& fileName)
 {
-    FILE* probe = std::fopen(fileName.c_str(), "rb");
+    FILE* probe = OpenFile(fileName, "rb");
     if (!probe)
         return;  // no texture: squares are drawn with texture name 0
     std::fclose(probe);

@@ -8,6 +8,7 @@
 #include "Trace.h"
 #include "SocketApi.h"
 #include "UdpThread.h"
+#include "xplm/DataRefs.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ std::atomic<TargetPlugin*> g_running{nullptr};
 // Stem of the aircraft's local position references, scrambled like the SDK
 // name table; the plain endings "_x", "_y", "_z" complete it.
 constexpr ScrambledText kAircraftLocal("sim/flightmodel/position/local");
+constexpr ScrambledText<Scramble::Length(xplm::dataref::kModernDriver) + 1>
+    kModernDriver(Scramble::FromText, xplm::dataref::kModernDriver);
 
 sockaddr_in Destination(const char* dotted, uint16_t port)
 {
@@ -59,8 +62,14 @@ int TargetPlugin::Start(char* name, char* signature, char* description)
     int simulatorVersion = 0, sdkVersion = 0;
     XPLMHostApplicationID host = xplm_Host_Unknown;
     SdkGetVersions(&simulatorVersion, &sdkVersion, &host);
-    phase_ = DrawPhaseFor(simulatorVersion);
-    registered_ = SdkRegisterDrawCallback(&TargetPlugin::DrawCallback, phase_, kDrawAfter, this) != 0;
+    char driverName[SdkNames::kMaxName];
+    const int modernDriver = SdkGetInt(SdkFindDataRef(kModernDriver.Reveal(driverName)));
+    instancing_ = UsesInstancing(simulatorVersion, modernDriver);
+    registered_ = !instancing_ &&
+                  SdkRegisterDrawCallback(&TargetPlugin::DrawCallback, kDrawPhase, kDrawAfter, this) != 0;
+    // A simulator without the objects phase still draws instances.
+    if (!registered_)
+        instancing_ = true;
 
     static const char* const kAxes[3] = {"_x", "_y", "_z"};
     for (int i = 0; i < 3; ++i) {
@@ -73,8 +82,10 @@ int TargetPlugin::Start(char* name, char* signature, char* description)
     SocketApi::StartUp();  // Winsock 2.2 on Windows, before any address or socket; never cleaned up
     config_.Read();
     drawer_.reset(new TargetDrawer(geo_, config_.dispMode, config_.dispSize));
+    objects_.reset(new TargetObjects(geo_, config_.dispMode, config_.dispSize));
     inbox_.Reset();
     first_ = true;
+    drawerLoaded_ = false;
     drawCount_ = 0;
 
     gcs_ = Destination(config_.gcsIp, config_.gcsPort);
@@ -88,18 +99,34 @@ int TargetPlugin::Start(char* name, char* signature, char* description)
     endpoint_->SetVerbose(true);
     endpoint_->SetRemote(gcs_);
     endpoint_->Start();
+    SdkRegisterFlightLoop(&TargetPlugin::FlightLoop, kEveryFrame, this);
+    looping_ = true;
     return 1;
 }
 
 void TargetPlugin::Stop()
 {
+    if (looping_)
+        SdkUnregisterFlightLoop(&TargetPlugin::FlightLoop, this);
+    looping_ = false;
     if (registered_)
-        SdkUnregisterDrawCallback(&TargetPlugin::DrawCallback, phase_, kDrawAfter, this);
+        SdkUnregisterDrawCallback(&TargetPlugin::DrawCallback, kDrawPhase, kDrawAfter, this);
     registered_ = false;
+    if (objects_)
+        objects_->Release();
     if (endpoint_)
         endpoint_->Stop();
     endpoint_.reset();
     g_running.store(nullptr);
+}
+
+float TargetPlugin::FlightLoop(float, float, int, void* ref)
+{
+    try {
+        return static_cast<TargetPlugin*>(ref)->Frame();
+    } catch (...) {
+        return kEveryFrame;
+    }
 }
 
 int TargetPlugin::DrawCallback(XPLMDrawingPhase, int, void* ref)
@@ -117,26 +144,45 @@ void TargetPlugin::OnDatagram(const unsigned char* data, int32_t length)
         self->inbox_.OnDatagram(data, length);
 }
 
-int TargetPlugin::Draw()
+float TargetPlugin::Frame()
 {
     if (!aircraft_[0] || !aircraft_[1] || !aircraft_[2])
-        return 1;
+        return kEveryFrame;
     const double now = SdkElapsedTime();
     if (first_) {
         first_ = false;
         motion_.Begin(
             now, Vec3{SdkGetDouble(aircraft_[0]), SdkGetDouble(aircraft_[1]), SdkGetDouble(aircraft_[2])});
-        drawer_->Load();
+        if (instancing_)
+            objects_->Load();
     }
     inbox_.Take(input_);
     motion_.Step(now, input_);
     const TargetPose& pose = motion_.Pose();
     if (input_.mode == TargetInbox::kModeDrive)
         VK_TRACE("CurYaw=%.1f \n", pose.heading);
-    if (input_.shown)
-        drawer_->Draw(pose.world, pose.heading);
+    if (instancing_) {
+        if (input_.shown)
+            objects_->Show(pose.world, pose.heading);
+        else
+            objects_->Hide();
+    }
     if (++drawCount_ % kReportEvery == 0)
         Report();
+    return kEveryFrame;
+}
+
+int TargetPlugin::Draw()
+{
+    // Nothing to draw before the first frame has placed the target.
+    if (first_)
+        return 1;
+    if (!drawerLoaded_) {
+        drawerLoaded_ = true;
+        drawer_->Load();  // needs the GL context, so here
+    }
+    if (input_.shown)
+        drawer_->Draw(motion_.Pose().world, motion_.Pose().heading);
     return 1;
 }
 

@@ -41,6 +41,7 @@ void DataRefStore::Reset()
         m_refs[d.name] = std::move(ref);
     }
     SetEntry(N::kQuaternion, 0, 1.0f);
+    SetScalar(N::kFieldOfView, N::kDefaultFieldOfView);
     for (int i = 0; i < m_engineSlots; ++i) {
         SetEntry(N::kEngineRunning, i, 1.0f);
         SetEntry(N::kMixture, i, 1.0f);
@@ -55,6 +56,21 @@ void DataRefStore::SetEngineSlots(int slots)
     for (auto& entry : m_refs)
         if (entry.second->engineSized)
             entry.second->values.resize(slots, 0.0);
+}
+
+DataRef* DataRefStore::Publish(const std::string& name, int types, int size, bool writable)
+{
+    if (name.empty() || size <= 0 || types == 0)
+        return nullptr;
+    auto ref = std::make_unique<DataRef>();
+    ref->name = name;
+    ref->types = types;
+    ref->writable = writable;
+    ref->published = true;
+    ref->values.assign(size, 0.0);
+    DataRef* raw = ref.get();
+    m_refs[name] = std::move(ref);
+    return raw;
 }
 
 DataRef* DataRefStore::Find(const std::string& name, bool create)

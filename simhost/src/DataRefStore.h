@@ -50,6 +50,9 @@ public:
     void SetEngineSlots(int slots);
     int EngineSlots() const { return m_engineSlots; }
 
+    // A reference of a plug-in or a test, as another plug-in would publish it
+    // (replaces one of the same name).
+    DataRef* Publish(const std::string& name, int types, int size, bool writable);
     // The reference of that name; creates a plain store of every type when create is set.
     DataRef* Find(const std::string& name, bool create);
 

@@ -24,6 +24,9 @@ const char* kUsage =
     "  --frame-time S        simulated seconds per frame (default 0.02)\n"
     "  --realtime            pace frames to the wall clock\n"
     "  --version V           simulator version reported (default 11000)\n"
+    "  --renderer R          opengl (X-Plane 11: the legacy 3-D drawing phases run) or modern\n"
+    "                        (Vulkan, 11.50 on and every 12: they do not); default opengl below\n"
+    "                        version 12000, modern from it\n"
     "  --aircraft DIR        folder of the loaded aircraft\n"
     "  --store               the aircraft only stores commands (default: the multirotor flies)\n"
     "  --screen WxH          screen size (default 1024x768)\n"
@@ -55,8 +58,8 @@ bool ParseNumber(const char* text, double* out)
 bool TakesValue(const std::string& option)
 {
     for (const char* known : {"--folder", "--plugin", "--frames", "--seconds", "--frame-time", "--version",
-                              "--aircraft", "--screen", "--place", "--set", "--rotors", "--hotkey",
-                              "--change-view", "--print", "--trace", "--png"})
+                              "--aircraft", "--screen", "--renderer", "--place", "--set", "--rotors",
+                              "--hotkey", "--change-view", "--print", "--trace", "--png"})
         if (option == known)
             return true;
     return false;
@@ -142,6 +145,14 @@ int HostCommandLine::Run(int argc, char** argv)
                 return 2;
             }
             host.SetScreenSize(w, h);
+        } else if (arg == "--renderer") {
+            const std::string r = v;
+            if (r != "opengl" && r != "modern") {
+                std::fprintf(stderr, "simhost: bad --renderer %s (opengl or modern)\n", v);
+                return 2;
+            }
+            host.SetRenderer(r == "opengl" ? simhost::SimHost::Renderer::OpenGl
+                                           : simhost::SimHost::Renderer::Modern);
         } else if (arg == "--place") {
             place = v;
         } else if (arg == "--set") {

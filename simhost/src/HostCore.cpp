@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace simhost {
@@ -18,6 +19,7 @@ HostCore& HostCore::Instance()
 
 void HostCore::Reset()
 {
+    renderer = Renderer::Automatic;
     simulatorVersion = 11000;
     sdkVersion = 301;
     hostId = xplm_Host_XPlane;
@@ -53,6 +55,56 @@ void HostCore::Reset()
     m_graphics = GraphicsStateView();
     m_createdRefs.clear();
     m_missedRefs.clear();
+    m_incompletePoses = 0;
+    objects.Reset();
+}
+
+bool HostCore::ModernDriver() const
+{
+    if (renderer == Renderer::Automatic)
+        return simulatorVersion >= N::kVersion12;
+    return renderer == Renderer::Modern;
+}
+
+bool HostCore::PhaseExists(int phase) const
+{
+    switch (phase) {
+    case xplm_Phase_FirstScene:
+    case xplm_Phase_Terrain:
+    case xplm_Phase_Airports:
+    case xplm_Phase_Vectors:
+    case xplm_Phase_Objects:
+    case xplm_Phase_Airplanes:
+    case xplm_Phase_LastScene:
+        return LegacyPhasesRun();
+    case xplm_Phase_Modern3D:
+        return simulatorVersion >= kVersionModern3d;
+    case xplm_Phase_FirstCockpit:
+    case xplm_Phase_Panel:
+    case xplm_Phase_Gauges:
+    case xplm_Phase_Window:
+    case xplm_Phase_LastCockpit:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string HostCore::RendererProblem() const
+{
+    if (renderer == Renderer::OpenGl && simulatorVersion >= N::kVersion12)
+        return "X-Plane 12 has no OpenGL renderer";
+    if (renderer == Renderer::Modern && simulatorVersion < kVersionModern3d)
+        return "the modern (Vulkan) renderer needs version 11500 or later";
+    return "";
+}
+
+void HostCore::PublishRenderer()
+{
+    refs.SetScalar(N::kModernDriver, ModernDriver() ? 1 : 0);
+    refs.SetScalar(N::kReverseFloatZ, ReverseDepth() ? 1 : 0);
+    OffscreenRenderer::Instance().SetFieldOfView(refs.Scalar(N::kFieldOfView));
+    OffscreenRenderer::Instance().SetReverseDepth(ReverseDepth());
 }
 
 void HostCore::RunFrame()
@@ -66,6 +118,7 @@ void HostCore::RunFrame()
     refs.SetScalar(N::kScreenWidth, screenWidth);
     refs.SetScalar(N::kScreenHeight, screenHeight);
     refs.SetScalar(N::kRunningTime, m_elapsed);
+    PublishRenderer();
     RunFlightLoops();
     RunCamera();
     refs.SetScalar(N::kViewX, m_pose.x);
@@ -151,10 +204,17 @@ void HostCore::RunCamera()
         m_pose.zoom = 1;
         return;
     }
-    XPLMCameraPosition_t position{m_pose.x,       m_pose.y,    m_pose.z,   m_pose.pitch,
-                                  m_pose.heading, m_pose.roll, m_pose.zoom};
+    // What the callback gets is undefined: it must set every field.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    XPLMCameraPosition_t position{nan, nan, nan, nan, nan, nan, nan};
     const CameraControl control = m_camera;
     const int keep = control.fn(&position, 0, control.ref);
+    for (float v :
+         {position.x, position.y, position.z, position.pitch, position.heading, position.roll, position.zoom})
+        if (std::isnan(v)) {
+            ++m_incompletePoses;
+            break;
+        }
     m_pose = CameraPose{position.x,       position.y,    position.z,   position.pitch,
                         position.heading, position.roll, position.zoom};
     if (!keep && m_camera.fn == control.fn && m_camera.ref == control.ref)
@@ -168,23 +228,38 @@ void HostCore::Draw()
     OffscreenRenderer& gl = OffscreenRenderer::Instance();
     const bool haveGl = gl.Prepare(screenWidth, screenHeight);
 
-    std::set<int> phases{xplm_Phase_Terrain, xplm_Phase_Window};
+    std::set<int> phases{xplm_Phase_Window};
     for (const DrawCallback& d : m_draws)
-        if (d.alive && (LegacyPhasesRun() || d.phase > xplm_Phase_LastScene))
+        if (d.alive && PhaseExists(d.phase))
             phases.insert(d.phase);
 
     m_in2d = false;
     if (haveGl)
         gl.Begin3d(m_pose);
+    // The scene: under OpenGL the legacy phases around the ground and the
+    // objects; under the modern driver none of them.
+    if (LegacyPhasesRun()) {
+        for (int phase : phases)
+            if (phase <= xplm_Phase_LastScene)
+                RunDrawPhase(phase, 1);
+    }
+    if (haveGl && rendering)
+        gl.DrawGround();
+    objects.Draw(haveGl && rendering);
+    if (LegacyPhasesRun()) {
+        for (int phase : phases)
+            if (phase <= xplm_Phase_LastScene)
+                RunDrawPhase(phase, 0);
+    }
     for (int phase : phases) {
+        if (phase <= xplm_Phase_LastScene)
+            continue;
         if (phase >= xplm_Phase_FirstCockpit && !m_in2d) {
             m_in2d = true;
             if (haveGl)
                 gl.Begin2d();
         }
         RunDrawPhase(phase, 1);
-        if (haveGl && phase == xplm_Phase_Terrain && rendering)
-            gl.DrawGround();
         if (phase == xplm_Phase_Window) {
             for (HostWindow& w : m_windows)
                 if (w.alive && w.visible && w.draw)
@@ -198,11 +273,15 @@ void HostCore::Draw()
 
 void HostCore::RunDrawPhase(int phase, int before)
 {
-    if (phase <= xplm_Phase_LastScene && !LegacyPhasesRun())
+    if (!PhaseExists(phase))
         return;
-    for (DrawCallback& d : m_draws)
+    // Copy: a callback may register or unregister callbacks.
+    std::vector<DrawCallback> calls;
+    for (const DrawCallback& d : m_draws)
         if (d.alive && d.phase == phase && d.before == before)
-            d.fn(phase, before, d.ref);
+            calls.push_back(d);
+    for (const DrawCallback& d : calls)
+        d.fn(phase, before, d.ref);
 }
 
 void HostCore::AddFlightLoop(XPLMFlightLoop_f fn, float interval, void* ref)
@@ -313,7 +392,8 @@ void HostCore::ReleaseCamera()
 
 int HostCore::AddDrawCallback(XPLMDrawCallback_f fn, int phase, int before, void* ref)
 {
-    if (!fn)
+    // A phase the running simulator does not have is refused.
+    if (!fn || !PhaseExists(phase))
         return 0;
     m_draws.push_back(DrawCallback{fn, phase, before ? 1 : 0, ref, true});
     return 1;

@@ -2,6 +2,7 @@
 #include "DataRefStore.h"
 #include "FlightModel.h"
 #include "Geodesy.h"
+#include "ObjectStore.h"
 #include "OffscreenRenderer.h"
 #include "xplm/Xplm.h"
 #include "simhost/HostViews.h"
@@ -42,7 +43,14 @@ public:
 
     void Reset();
 
+    // The simulator's renderers: OpenGL (X-Plane 11 only) calls the legacy 3-D
+    // drawing phases; the modern driver (Vulkan, 11.50 on, and every X-Plane
+    // 12) does not. Automatic: OpenGL before 12, modern from 12.
+    enum class Renderer { Automatic, OpenGl, Modern };
+    static constexpr int kVersionModern3d = 11500;  // the modern 3-D phase and driver exist from 11.50
+
     // Settings (take effect from the next frame).
+    Renderer renderer = Renderer::Automatic;
     int simulatorVersion = 11000;
     int sdkVersion = 301;
     int hostId = xplm_Host_XPlane;
@@ -69,8 +77,20 @@ public:
 
     // Per-engine arrays have 16 entries from X-Plane 12 on, 8 before.
     void SetSimulatorVersion(int version);
-    // The legacy 3-D drawing phases (0..30) run only before X-Plane 12.
-    bool LegacyPhasesRun() const { return simulatorVersion < DataRefNames::kVersion12; }
+    bool ModernDriver() const;
+    // The legacy 3-D drawing phases (0..30) run only under OpenGL (X-Plane 11).
+    bool LegacyPhasesRun() const { return !ModernDriver(); }
+    // X-Plane 12 renders its 3-D scene with reversed floating-point depth.
+    bool ReverseDepth() const { return simulatorVersion >= DataRefNames::kVersion12; }
+    // Whether the running simulator has this drawing phase at all.
+    bool PhaseExists(int phase) const;
+    // Empty when version and renderer go together, else why not.
+    std::string RendererProblem() const;
+    // The references that describe the renderer, and the field of view rendered.
+    void PublishRenderer();
+    ObjectStore objects;
+    // Camera callbacks handed back a pose with a field left unset (NaN).
+    int IncompleteCameraPoses() const { return m_incompletePoses; }
 
     // SDK operations.
     void AddFlightLoop(XPLMFlightLoop_f fn, float interval, void* ref);
@@ -179,6 +199,7 @@ private:
     std::vector<std::string> m_createdRefs;
     std::vector<std::string> m_missedRefs;
     bool m_in2d = false;
+    int m_incompletePoses = 0;
 };
 
 }  // namespace simhost

@@ -16,12 +16,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kNear = 0.5;
 constexpr double kFar = 30000.0;
 
-double HalfWidthAtUnitDepth(float zoom)
-{
-    const double z = zoom > 0.0f ? zoom : 1.0;
-    return std::tan(OffscreenRenderer::kBaseFieldOfView * 0.5 * kPi / 180.0) / z;
-}
-
 void Toggle(GLenum cap, int on)
 {
     if (on)
@@ -35,6 +29,18 @@ OffscreenRenderer& OffscreenRenderer::Instance()
 {
     static OffscreenRenderer renderer;
     return renderer;
+}
+
+void OffscreenRenderer::SetFieldOfView(double degrees)
+{
+    if (degrees > 0.0 && degrees < 180.0)
+        m_fieldOfView = degrees;
+}
+
+double OffscreenRenderer::HalfWidthAtUnitDepth(float zoom) const
+{
+    const double z = zoom > 0.0f ? zoom : 1.0;
+    return std::tan(m_fieldOfView * 0.5 * kPi / 180.0) / z;
 }
 
 bool OffscreenRenderer::Prepare(int width, int height)
@@ -59,6 +65,12 @@ void OffscreenRenderer::Begin3d(const CameraPose& camera)
     glViewport(0, 0, m_width, m_height);
     glClearColor(0.55f, 0.70f, 0.90f, 1.0f);
     glDepthMask(GL_TRUE);
+    // Reversed depth: near maps to 1 and far to 0, the buffer clears to the
+    // far value and nearer fragments pass with GREATER. Drawing that assumes
+    // the conventional LESS test against a buffer cleared to 1 then fails.
+    glClearDepth(m_reverseDepth ? 0.0 : 1.0);
+    glDepthRange(m_reverseDepth ? 1.0 : 0.0, m_reverseDepth ? 0.0 : 1.0);
+    glDepthFunc(m_reverseDepth ? GL_GREATER : GL_LESS);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glMatrixMode(GL_PROJECTION);

@@ -18,8 +18,14 @@ struct CameraPose
 class OffscreenRenderer
 {
 public:
-    // Horizontal field of view at zoom 1, degrees.
-    static constexpr double kBaseFieldOfView = 46.0;
+    // Horizontal field of view at zoom 1, degrees, until SetFieldOfView.
+    static constexpr double kBaseFieldOfView = 60.0;
+    // Horizontal field of view at zoom 1 from the next frame on (the
+    // simulator's field_of_view_deg); values outside (0, 180) are ignored.
+    void SetFieldOfView(double degrees);
+    double FieldOfView() const { return m_fieldOfView; }
+    // Reversed depth (near 1, far 0, GREATER passes), as X-Plane 12's 3-D scene.
+    void SetReverseDepth(bool on) { m_reverseDepth = on; }
 
     static OffscreenRenderer& Instance();
 
@@ -48,7 +54,11 @@ public:
 
 private:
     OffscreenRenderer() = default;
+    double HalfWidthAtUnitDepth(float zoom) const;
+
     void* m_context = nullptr;
+    double m_fieldOfView = kBaseFieldOfView;
+    bool m_reverseDepth = false;
     std::vector<uint8_t> m_buffer;
     int m_width = 0, m_height = 0;
 };

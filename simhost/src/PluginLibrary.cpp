@@ -90,6 +90,13 @@ int PluginLibrary::Enable()
     return result;
 }
 
+void PluginLibrary::Message(int from, int message, void* param)
+{
+    // The simulator sends messages to enabled plug-ins only.
+    if (m_enabled && m_message)
+        m_message(from, message, param);
+}
+
 void PluginLibrary::Disable()
 {
     if (m_enabled)

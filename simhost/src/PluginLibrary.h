@@ -21,6 +21,7 @@ public:
     bool Load(std::string* error);
     int Start();  // XPluginStart; fills name, signature, description
     int Enable();
+    void Message(int from, int message, void* param);  // XPluginReceiveMessage
     void Disable();
     void Stop();
     void Unload();
@@ -30,6 +31,7 @@ public:
     const std::string& Signature() const { return m_signature; }
     const std::string& Description() const { return m_description; }
     bool Started() const { return m_started; }
+    bool Enabled() const { return m_enabled; }
 
 private:
     typedef int (*StartFn)(char* name, char* signature, char* description);

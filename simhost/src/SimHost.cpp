@@ -6,6 +6,7 @@
 #include "PluginLibrary.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -35,9 +36,36 @@ bool IsFile(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+#ifdef _WIN32
+constexpr const char* kPlatformFolder = "/win_x64/";
+constexpr const char* kOlderFile = "/64/win.xpl";
+constexpr char kSeparator = '\\';
+#else
+constexpr const char* kPlatformFolder = "/lin_x64/";
+constexpr const char* kOlderFile = "/64/lin.xpl";
+constexpr char kSeparator = '/';
+#endif
+
+bool IsSeparator(char c)
+{
+    return c == '/' || c == kSeparator;
+}
+
+// Windows: "C:\x", "C:/x", "\\server\share" and "\x" (the current drive's root).
+bool IsAbsolute(const std::string& path)
+{
+#ifdef _WIN32
+    if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+        IsSeparator(path[2]))
+        return true;
+#endif
+    return !path.empty() && IsSeparator(path[0]);
+}
+
 // The plug-in files the simulator loads from its plug-ins folder: single
-// *.xpl files in it, and per folder <Name>/lin_x64/<Name>.xpl (the preferred
-// layout) or else <Name>/64/lin.xpl (the older one).
+// *.xpl files in it, and per folder <Name>/<platform>_x64/<Name>.xpl (the
+// preferred layout) or else <Name>/64/<platform>.xpl (the older one), the
+// platform being win on Windows and lin elsewhere.
 std::vector<std::string> PluginFilesIn(const std::string& folder)
 {
     std::vector<std::string> found;
@@ -50,7 +78,7 @@ std::vector<std::string> PluginFilesIn(const std::string& folder)
             continue;
         const std::string path = folder + "/" + name;
         if (IsDirectory(path)) {
-            for (const std::string& inner : {path + "/lin_x64/" + name + ".xpl", path + "/64/lin.xpl"})
+            for (const std::string& inner : {path + kPlatformFolder + name + ".xpl", path + kOlderFile})
                 if (IsFile(inner)) {
                     found.push_back(inner);
                     break;
@@ -73,12 +101,12 @@ std::string GlLibraryInFront()
 
 std::string Absolute(const std::string& path)
 {
-    if (path.empty() || path[0] == '/')
+    if (path.empty() || IsAbsolute(path))
         return path;
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd))
         return path;
-    return std::string(cwd) + "/" + path;
+    return std::string(cwd) + kSeparator + path;
 }
 }  // namespace
 
@@ -92,6 +120,7 @@ struct SimHost::Impl
     bool realTime = false;
     std::string error;
     FramePacer pacer;
+    std::vector<int> messages;
 };
 
 SimHost::SimHost()
@@ -122,11 +151,23 @@ void SimHost::SetVersions(int simulatorVersion, int sdkVersion, int hostId)
     d->core.hostId = hostId;
 }
 
+void SimHost::SetRenderer(Renderer renderer)
+{
+    d->core.renderer = renderer == Renderer::OpenGl   ? HostCore::Renderer::OpenGl
+                       : renderer == Renderer::Modern ? HostCore::Renderer::Modern
+                                                      : HostCore::Renderer::Automatic;
+}
+
+void SimHost::PublishDataRef(const std::string& name, int types, int size, bool writable)
+{
+    d->core.refs.Publish(name, types, size, writable);
+}
+
 void SimHost::SetAircraftFolder(const std::string& folder)
 {
     std::string path = Absolute(folder);
-    if (!path.empty() && path.back() != '/')
-        path += '/';
+    if (!path.empty() && !IsSeparator(path.back()))
+        path += kSeparator;
     d->core.aircraftFolder = path;
 }
 
@@ -200,6 +241,11 @@ bool SimHost::Start()
     if (d->started)
         return true;
     d->error.clear();
+    const std::string problem = d->core.RendererProblem();
+    if (!problem.empty()) {
+        d->error = problem;
+        return false;
+    }
     char cwd[4096];
     d->previousDirectory = getcwd(cwd, sizeof cwd) ? cwd : "";
     if (!d->simulatorFolder.empty() && chdir(d->simulatorFolder.c_str()) != 0) {
@@ -208,11 +254,13 @@ bool SimHost::Start()
     }
     d->started = true;
     d->pacer.Start(FramePacer::Clock::now());
-    d->core.systemFolder = (d->simulatorFolder.empty() ? d->previousDirectory : d->simulatorFolder) + "/";
+    d->core.systemFolder =
+        (d->simulatorFolder.empty() ? d->previousDirectory : d->simulatorFolder) + kSeparator;
     // Plug-ins read engine count, screen size and position already while starting.
     d->core.model.Initialise(d->core.refs, d->core.geodesy);
     d->core.refs.SetScalar(N::kScreenWidth, d->core.screenWidth);
     d->core.refs.SetScalar(N::kScreenHeight, d->core.screenHeight);
+    d->core.PublishRenderer();
     bool ok = true;
     for (auto& plugin : d->plugins) {
         std::string error;
@@ -228,6 +276,8 @@ bool SimHost::Start()
         }
         plugin->Enable();
     }
+    // Once every plug-in is enabled, the user's aircraft is loaded.
+    SendMessage(XPLM_MSG_PLANE_LOADED, nullptr);
     const std::string gl = GlLibraryInFront();
     if (d->core.rendering && gl.find("OSMesa") == std::string::npos)
         std::fprintf(stderr, "simhost: the plug-ins' GL calls reach %s, not the off-screen context\n",
@@ -413,11 +463,48 @@ void SimHost::FollowAircraft()
     d->core.fixedView = false;
 }
 
-double SimHost::FieldOfView(double zoom)
+double SimHost::FieldOfView(double zoom, double baseFov)
 {
     const double pi = 3.14159265358979323846;
     const double z = zoom > 0 ? zoom : 1.0;
-    return 2.0 * std::atan(std::tan(OffscreenRenderer::kBaseFieldOfView * 0.5 * pi / 180.0) / z) * 180.0 / pi;
+    return 2.0 * std::atan(std::tan(baseFov * 0.5 * pi / 180.0) / z) * 180.0 / pi;
+}
+
+double SimHost::RenderedFieldOfView(double zoom) const
+{
+    return FieldOfView(zoom, OffscreenRenderer::Instance().FieldOfView());
+}
+
+int SimHost::IncompleteCameraPoses() const
+{
+    return d->core.IncompleteCameraPoses();
+}
+
+int SimHost::LoadedObjects() const
+{
+    return d->core.objects.LoadedObjects();
+}
+
+int SimHost::ObjectInstances() const
+{
+    return d->core.objects.Instances();
+}
+
+int SimHost::PlacedObjectInstances() const
+{
+    return d->core.objects.PlacedInstances();
+}
+
+void SimHost::SendMessage(int message, void* param)
+{
+    d->messages.push_back(message);
+    for (auto& plugin : d->plugins)
+        plugin->Message(0, message, param);  // from XPLM_PLUGIN_XPLANE
+}
+
+std::vector<int> SimHost::MessagesSent() const
+{
+    return d->messages;
 }
 
 std::vector<TextLine> SimHost::WindowTexts() const

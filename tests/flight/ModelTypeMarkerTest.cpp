@@ -42,3 +42,25 @@ TEST(ModelTypeMarker, ReadsTheMarkerBesideTheAircraftFile)
     fs::remove_all(folder);
     EXPECT_EQ(ModelTypeMarker::read(native), 0);
 }
+
+// The simulator hands plug-ins UTF-8 paths: an aircraft folder named in
+// Chinese is read too (on Windows through the wide-character file calls).
+TEST(ModelTypeMarker, ReadsTheMarkerInAFolderNamedInChinese)
+{
+    const fs::path base =
+        fs::temp_directory_path() /
+        ("tolvo-marker-zh-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+#ifdef _WIN32
+    const char separator = '\\';
+#else
+    const char separator = '/';
+#endif
+    const std::string folder = base.u8string() + separator + u8"机型";
+    fs::create_directories(fs::u8path(folder));
+    std::ofstream(fs::u8path(folder) / ModelTypeMarker::kFileName) << "2\n";
+    const std::string aircraftFile = folder + separator + u8"机型.acf";
+    EXPECT_EQ(ModelTypeMarker::folderOf(aircraftFile), folder);
+    EXPECT_EQ(ModelTypeMarker::read(ModelTypeMarker::folderOf(aircraftFile)), 2);
+    EXPECT_EQ(ModelTypeMarker::read(folder + separator), 2);
+    fs::remove_all(base);
+}

@@ -135,8 +135,9 @@ TEST_F(PluginInSimhost, DefaultsFlyTheMarkedMultirotorAndReportBack)
     writeKeys();
     markAircraft(2);
     ASSERT_TRUE(startHost()) << host.LastError();
-    // Every data reference of all six aircraft types is one the simulator publishes (or ours, held by simhost).
-    EXPECT_TRUE(host.MissedDataRefs().empty()) << host.MissedDataRefs().front();
+    // Every data reference of all six aircraft types is one the simulator
+    // publishes, but for the fixed-wing's channel 5, which no simulator has.
+    EXPECT_EQ(std::vector<std::string>{"tolvo/control/ch5"}, host.MissedDataRefs());
     frames(5);
     EXPECT_NE(host.WindowText().find(" [1.6.0] [??][Aft:MR]"), std::string::npos) << host.WindowText();
 
@@ -216,6 +217,45 @@ TEST_F(PluginInSimhost, WithoutKeysItSaysSoOnceAndStaysQuiet)
     EXPECT_TRUE(console.Drain(0).empty());
     EXPECT_EQ(host.GetArray(names::kRotorSpeed)[0], 0.0f);
     EXPECT_TRUE(host.Started());
+}
+
+// A missing or bad key file is shown in the status window too, not only on
+// standard output, and never with key material.
+TEST_F(PluginInSimhost, KeyProblemIsShownInTheStatusWindow)
+{
+    const struct
+    {
+        const char* contents;  // nullptr: no key file
+        const char* reason;
+    } cases[] = {
+        {nullptr, "cannot be read"},
+        {"command=00112233445566778899aabbccddeeff\n", "lacks the sensor key"},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const std::string keyPath = folder + "/" + LinkKeyFile::kFileName;
+        std::remove(keyPath.c_str());
+        if (c.contents)
+            std::ofstream(keyPath) << c.contents;
+        markAircraft(2);
+        bool started = false;
+        printedBy([&] {
+            started = first ? startHost() : host.Start();
+            frames(3);
+        });
+        first = false;
+        ASSERT_TRUE(started) << host.LastError();
+        const std::vector<simhost::TextLine> lines = host.WindowTexts();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].text.find("[Aft:MR][no link key: link key file"), std::string::npos)
+            << lines[0].text;
+        EXPECT_NE(lines[0].text.find(c.reason), std::string::npos) << lines[0].text;
+        EXPECT_EQ(lines[0].text.find("00112233"), std::string::npos) << lines[0].text;
+        EXPECT_FLOAT_EQ(lines[0].rgb[0], StatusDisplay::kFailureColour.r);
+        EXPECT_FLOAT_EQ(lines[0].rgb[1], StatusDisplay::kFailureColour.g);
+        host.Stop();
+    }
 }
 
 TEST_F(PluginInSimhost, CommandPortTakenIsReportedWithPortAndReason)

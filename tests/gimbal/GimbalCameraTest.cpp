@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "FakeGimbalHost.h"
 #include "GimbalCamera.h"
 
@@ -124,7 +126,7 @@ TEST_F(GimbalCameraTest, YawWrapsPast359Point9)
 TEST_F(GimbalCameraTest, ZoomSetsTheFieldOfViewAndTheTrackerCommand)
 {
     Make();
-    const std::pair<uint8_t, int16_t> cases[] = {{10, 460}, {20, 239}, {5, 806}};
+    const std::pair<uint8_t, int16_t> cases[] = {{10, 460}, {20, 239}, {5, 460}, {0, 460}};
     for (const auto& c : cases) {
         Give(Rates(0, 0, c.first));
         Run(1);
@@ -132,9 +134,9 @@ TEST_F(GimbalCameraTest, ZoomSetsTheFieldOfViewAndTheTrackerCommand)
         TrackerCommandWords w;
         ASSERT_TRUE(DecodeTrackerCommand(host_.tracker.back().data(), int(host_.tracker.back().size()), &w));
         EXPECT_EQ(c.second, w.fovTenths) << int(c.first);
-        EXPECT_EQ(c.first / 10.0f, placement_.zoom);
+        EXPECT_EQ(std::max(10, int(c.first)) / 10.0f, placement_.zoom);
     }
-    EXPECT_EQ(3u, host_.tracker.size());
+    EXPECT_EQ(4u, host_.tracker.size());
 }
 
 TEST_F(GimbalCameraTest, TwoCommandsInOneFrameUseTheSecondOnce)

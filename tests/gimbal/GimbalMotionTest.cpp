@@ -6,7 +6,8 @@ using namespace GimbalMotion;
 
 TEST(GimbalMotionTest, FieldOfViewFromZoom)
 {
-    const std::pair<int, float> cases[] = {{10, 46.0f}, {20, 23.965f}, {5, 80.659f}, {255, 1.9073f}};
+    const std::pair<int, float> cases[] = {
+        {10, 46.0f}, {20, 23.965f}, {5, 46.0f}, {0, 46.0f}, {255, 1.9073f}};
     for (const auto& c : cases)
         EXPECT_NEAR(c.second, FieldOfView(c.first), 2e-3) << c.first;
     EXPECT_EQ(239, int(FieldOfView(20) * 10.0f));

@@ -115,13 +115,14 @@ TEST_F(GimbalPluginTest, ZoomSetsTheFieldOfView)
         uint8_t zoom;
         int16_t fovTenths;
     };
-    const Case cases[] = {{10, 460}, {20, 239}, {40, 121}, {10, 460}};
+    // At the simulator's 60 degrees (simhost's default field of view).
+    const Case cases[] = {{10, 600}, {20, 322}, {40, 164}, {10, 600}};
     for (const auto& c : cases) {
         EXPECT_EQ(c.fovTenths, SendCommand(0, 0, c.zoom).fovTenths) << int(c.zoom);
         EXPECT_EQ(c.zoom / 10.0f, host_->Camera().zoom);
         // The host renders the field of view the gimbal reports: a point 10 deg
         // right of the line of sight lands where that field of view puts it.
-        EXPECT_NEAR(c.fovTenths / 10.0, simhost::SimHost::FieldOfView(host_->Camera().zoom), 0.11)
+        EXPECT_NEAR(c.fovTenths / 10.0, host_->RenderedFieldOfView(host_->Camera().zoom), 0.11)
             << int(c.zoom);
         double px, py;
         ASSERT_TRUE(host_->ProjectToPixel(100 * std::tan(10 * M_PI / 180), 0, -100 - 1.5, &px, &py));

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iterator>
 
 namespace {
 
@@ -178,6 +179,51 @@ TEST_F(Relay, DatagramsFromAnotherAddressAreDropped)
     stranger.sendTo(consolePort, makeFrameOfSize(0x63, 10, 1));
     EXPECT_TRUE(pty.read(1, 200).isEmpty());
     EXPECT_EQ(link->udpDatagramCount(), 0);
+    EXPECT_EQ(link->datagramHandler()->foreignDatagrams(), 1u);
+}
+
+// Another local process may send to the console's port: only whole frames
+// from the plug-in's own port reach the FCS; the rest is counted and dropped.
+TEST_F(Relay, OnlyWholeFramesFromThePeersPortReachTheFcs)
+{
+    openBoth();
+    UdpHandler* handler = link->datagramHandler();
+    const QByteArray frame = makeFrameOfSize(0x63, 40, 3);
+    UdpPeer stranger;
+    ASSERT_TRUE(stranger.isValid());
+    ASSERT_NE(stranger.port(), peer.port());
+    ASSERT_TRUE(stranger.sendTo(consolePort, frame));
+
+    QByteArray badCrc = frame;
+    badCrc[badCrc.size() - 1] = char(badCrc.at(badCrc.size() - 1) ^ 0x01);
+    QByteArray badSync = frame;
+    badSync[1] = '\x0F';
+    QByteArray longerLength = frame;
+    longerLength[2] = char(uchar(frame.at(2)) + 1);
+    const QByteArray malformed[] = {
+        frame.left(frame.size() - 1),  // cut short
+        frame + QByteArray(1, '\0'),   // a byte beyond the frame
+        frame + frame,                 // two frames in one datagram
+        badCrc,
+        badSync,
+        longerLength,
+        QByteArray::fromHex("ab0e02"),
+        QByteArray(19, '\x55'),
+    };
+    for (const QByteArray& d : malformed)
+        ASSERT_TRUE(peer.sendTo(consolePort, d));
+    ASSERT_TRUE(waitUntil([&] {
+        return handler->foreignDatagrams() + handler->malformedDatagrams() == 1 + std::size(malformed);
+    }));
+    EXPECT_TRUE(pty.read(1, 100).isEmpty()) << "nothing reached the FCS";
+    EXPECT_EQ(handler->foreignDatagrams(), 1u);
+    EXPECT_EQ(handler->malformedDatagrams(), std::size(malformed));
+    EXPECT_EQ(link->udpDatagramCount(), 0);
+
+    // The plug-in's own frames still pass, byte for byte.
+    ASSERT_TRUE(peer.sendTo(consolePort, frame));
+    EXPECT_EQ(pty.read(frame.size() + 1, 1000).toHex(), frame.toHex());
+    EXPECT_EQ(link->udpDatagramCount(), 1);
 }
 
 TEST_F(Relay, MissingPortReportsFalse)

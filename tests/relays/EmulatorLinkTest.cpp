@@ -12,6 +12,9 @@
 #include "udphandler.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QFileInfo>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +113,8 @@ TEST_F(EmulatorLink, GimbalLineCommandsReachThePlugInAndFeedbackComesBack)
     le::writeI16(g + kStYaw, 2700);
     le::writeI16(g + kStPitch, -450);
     le::writeI16(g + kStRateZ, 1234);
+    g[kStMarker0] = kStatusMarker0;
+    g[kStMarker1] = kStatusMarker1;
     ASSERT_TRUE(peer.sendTo(consolePort, QByteArray(reinterpret_cast<const char*>(g), kStatusSize)));
     GimbalLineEmulator::Feedback f;
     ASSERT_TRUE(waitUntil([&] { return emulator.latest(f); }));
@@ -255,6 +260,27 @@ TEST(EmulatorSteps, TextsAreParsedOrRefusedWithAReason)
     }
 }
 
+// The stable name of an emulator's pty: a second emulator on the same link
+// takes it over at once, and the first one's end leaves it to the second.
+TEST(EmulatorLine, LinkNameIsTakenOverByTheNextEmulator)
+{
+    QTemporaryDir folder;
+    const std::string link = (folder.path() + QStringLiteral("/gimbal-port")).toStdString();
+    std::string error;
+    SerialLine first;
+    ASSERT_TRUE(first.openPty(link, error)) << error;
+    EXPECT_EQ(QFileInfo(QString::fromStdString(link)).symLinkTarget().toStdString(), first.slaveName());
+    SerialLine second;
+    ASSERT_TRUE(second.openPty(link, error)) << error;
+    EXPECT_EQ(QFileInfo(QString::fromStdString(link)).symLinkTarget().toStdString(), second.slaveName());
+    first.close();
+    EXPECT_EQ(QFileInfo(QString::fromStdString(link)).symLinkTarget().toStdString(), second.slaveName());
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot).size() == 1)
+        << "no leftover temporary link";
+    second.close();
+    EXPECT_FALSE(QFileInfo(QString::fromStdString(link)).isSymLink());
+}
+
 // The programs as a script drives them: --help, and a refused flag.
 TEST(EmulatorPrograms, HelpAndRefusedInput)
 {
@@ -266,11 +292,8 @@ TEST(EmulatorPrograms, HelpAndRefusedInput)
         const char* output;
     };
     const Case cases[] = {
-        {TOLVO_GIMBAL_LINE_EMULATOR, {"--help"}, 0, "--pty-link"},
-        {TOLVO_GIMBAL_LINE_EMULATOR,
-         {"--pty-link", "x", "--step", "1 zoom left"},
-         2,
-         "zoom needs up or down"},
+        {TOLVO_GIMBAL_LINE_EMULATOR, {"--help"}, 0, "--link PATH"},
+        {TOLVO_GIMBAL_LINE_EMULATOR, {"--link", "x", "--step", "1 zoom left"}, 2, "zoom needs up or down"},
         {TOLVO_GIMBAL_LINE_EMULATOR, {"--rate"}, 2, "--rate needs a value"},
         {TOLVO_TRACKER_BOARD_EMULATOR, {"--help"}, 0, "--lock X Y"},
         {TOLVO_TRACKER_BOARD_EMULATOR, {"--pty-link", "x", "--lock", "1", "two"}, 2, "not a number"},

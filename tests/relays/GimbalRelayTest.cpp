@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 using namespace GimbalLineWire;
 using namespace GimbalRecords;
@@ -344,6 +345,45 @@ TEST_F(GimbalRelay, OtherLengthsAreCountedButProduceNothing)
     sendCounted(
         {status(0, 100, 100, 0, 0, 0, 0, 18), status(0, 100, 100, 0, 0, 0, 0, 20), QByteArray(1, '\x55')}, 3);
     EXPECT_TRUE(pty.read(1, 150).isEmpty());
+}
+
+// Only the plug-in's status datagrams, from its own port and with their
+// markers, become feedback for the FCS; the rest is counted and dropped.
+TEST_F(GimbalRelay, OnlyStatusDatagramsFromThePeersPortReachTheFcs)
+{
+    open(LinkKind::Gimbal);
+    UdpHandler* handler = link->datagramHandler();
+    VkShellInstance& shell = VkShellInstance::instance();
+    shell.storeGimbalAngles(0, 0);
+    pty.drain();
+    UdpPeer stranger;
+    ASSERT_TRUE(stranger.isValid());
+    ASSERT_TRUE(stranger.sendTo(consolePort, status(0x55, 900, -300)));
+
+    auto broken = [](int at, char value) {
+        QByteArray d = status(0x55, 900, -300);
+        d[at] = value;
+        return d;
+    };
+    const QByteArray malformed[] = {
+        broken(kStMarker0, '\x00'),           broken(kStMarker1, '\x97'),
+        broken(kStMarker0, '\x96'),           status(0x55, 900, -300, 0, 0, 0, 0, 18),
+        status(0x55, 900, -300).append('\0'), QByteArray(19, '\x55'),
+    };
+    for (const QByteArray& d : malformed)
+        ASSERT_TRUE(peer.sendTo(consolePort, d));
+    ASSERT_TRUE(waitUntil([&] {
+        return handler->foreignDatagrams() + handler->malformedDatagrams() == 1 + std::size(malformed);
+    }));
+    EXPECT_TRUE(pty.read(1, 100).isEmpty()) << "no feedback frame reached the FCS";
+    EXPECT_EQ(handler->foreignDatagrams(), 1u);
+    EXPECT_EQ(handler->malformedDatagrams(), std::size(malformed));
+    EXPECT_FLOAT_EQ(shell.gimbalAngle1, 0.0f);
+    EXPECT_FLOAT_EQ(shell.gimbalAngle2, 0.0f);
+
+    ASSERT_TRUE(peer.sendTo(consolePort, status(0x55, 900, -300)));
+    EXPECT_EQ(pty.read(kFeedbackFrameSize + 1, 1000).size(), kFeedbackFrameSize);
+    EXPECT_FLOAT_EQ(shell.gimbalAngle2, 90.0f);
 }
 
 // No 10 ms spacing on this link: back-to-back status datagrams each give a frame.

@@ -7,6 +7,7 @@
 #include "VkShellInstance.h"
 
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -84,19 +85,19 @@ const char* const kFrameA = "7E 7E 44 00 00 26 00 00 00 00 00 00 00 00 00 00 00 
 
 TEST_F(TrackerBoardKnownAnswer, TrackerCommandsBecomeBoardFrames)
 {
-    // Bytes the console does not read are filled (5A, C1..C4, D1 D2) so that
-    // reading them shows.
+    // Bytes the console does not read are filled (C1..C4, D1 D2) so that
+    // reading them shows; the fixed bytes 04, 00 and 07 are checked.
     const CommandRow rows[] = {
         // x 0x0123 (23 01), y 0x0045 gives -y = FF BB.
         {"lock at a position",
-         "04 03 5A 07 C1 C2 C3 C4 23 01 45 00 D1 D2",
+         "04 03 00 07 C1 C2 C3 C4 23 01 45 00 D1 D2",
          {kFrameA, "7E 7E 44 00 00 71 FE 23 01 BB FF 01 01 3C 00 00 00 00 00 00 00 00 00 00"
                    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 CB"}},
         {"lock at the centre: no position",
-         "04 02 5A 07 C1 C2 C3 C4 66 06 77 07 D1 D2",
+         "04 02 00 07 C1 C2 C3 C4 66 06 77 07 D1 D2",
          {kFrameA, "7E 7E 44 00 00 71 FE 00 00 00 00 01 01 3C 00 00 00 00 00 00 00 00 00 00"
                    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 ED"}},
-        {"release", "04 01 5A 07 C1 C2 C3 C4 66 06 77 07 D1 D2", {kFrameA}},
+        {"release", "04 01 00 07 C1 C2 C3 C4 66 06 77 07 D1 D2", {kFrameA}},
     };
     open(LinkKind::Tracker);
     for (const CommandRow& row : rows) {
@@ -169,8 +170,48 @@ TEST_F(TrackerBoardKnownAnswer, StatusFrameComesEvery500Milliseconds)
     const double meanMs =
         std::chrono::duration<double, std::milli>(arrivals.back() - arrivals.front()).count() /
         (arrivals.size() - 1);
+    std::printf("frame C: %zu frames, mean period %.1f ms\n", arrivals.size(), meanMs);
     EXPECT_GT(meanMs, 440.0);
     EXPECT_LT(meanMs, 560.0);
+}
+
+// The whole console path: a navigation item on the gimbal line and a status
+// datagram from the gimbal plug-in, through the gimbal link into the shared
+// run state, come out of the tracker link in frame C.
+TEST_F(TrackerBoardKnownAnswer, StatusFrameFromTheGimbalLinksTraffic)
+{
+    VkShellInstance& shell = VkShellInstance::instance();
+    shell.storeNavigation(0, 0, 0, 0);
+    shell.storeGimbalAngles(0, 0);
+    PtyPair gimbalLine;
+    UdpPeer gimbalPlugin;
+    ASSERT_TRUE(gimbalLine.isValid());
+    ConnectHelper gimbal(&recorder);
+    const size_t ports = recorder.ports.size(), udps = recorder.udps.size();
+    gimbal.openGimbalSerial(gimbalLine.slavePath(), 115200);
+    gimbal.openGimbalUdp("127.0.0.1", "0", gimbalPlugin.portText());
+    ASSERT_TRUE(waitUntil([&] { return recorder.ports.size() > ports && recorder.udps.size() > udps; }));
+    const uint16_t gimbalPort = gimbal.datagramHandler()->boundPort();
+    open(LinkKind::Tracker);
+
+    // Latitude 317654321, longitude -1224567890, altitude 123456 mm, time
+    // 2019-03-04 05:41:15; then a command item, whose record shows the frame was handled.
+    ASSERT_TRUE(gimbalLine.write(hexBytes(
+        "AB 0E 3F 01 31 EE 31 05 EF 12 AE 93 02 B7 EE EE EE EE 40 E2 01 00 EE EE EE EE EE EE EE EE EE EE EE "
+        "EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE EE 4F 5A C8 24 40 08 F9 FF 00 00 08 00 00 00 61 "
+        "FF")));
+    ASSERT_FALSE(gimbalPlugin.receive(2000).isNull());
+    // Yaw 2700 (270.0, stored as -90.0), pitch -455.
+    ASSERT_TRUE(gimbalPlugin.sendTo(gimbalPort,
+                                    hexBytes("55 8C 0A 2E FB 39 FE 37 02 00 00 00 00 E1 96 8A 0C 07 00")));
+    ASSERT_EQ(gimbalLine.read(61, 2000).size(), 61);
+
+    const QByteArray want =
+        hexBytes("7E 7E 44 00 00 83 17 E3 07 03 04 05 29 0F 00 00 00 B4 C2 00 00 36 C2 00"
+                 " 00 00 00 01 CF AC 5B F3 C3 3F 40 0B 0B EE 07 3C 9D 5E C0 79 E9 F6 42 1E");
+    const auto got = boardFrames(2, true, 2000);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(hexText(got[1]), hexText(want));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "TrackerUdpHandler.h"
 #include "wire/TrackerBoard.h"
 #include "VkShellInstance.h"
+#include <iterator>
 
 using namespace TrackerBoardWire;
 using namespace GimbalRecords;
@@ -112,7 +113,7 @@ protected:
         for (int i = 0; i < n; ++i)
             QMetaObject::invokeMethod(link->datagramHandler(), "onSendTimeout", Qt::QueuedConnection);
         // A datagram handled after the ticks shows that the ticks have run.
-        sendCounted({command(0x7F, 0)}, 1);
+        sendCounted({command(4, 0)}, 1);
         return boardFrames(150);
     }
 
@@ -138,6 +139,12 @@ protected:
         le::writeU16(p + kTcX, x);
         le::writeU16(p + kTcY, y);
         le::writeI16(p + kTcFov, 460);
+        return t;
+    }
+
+    static QByteArray withByte(QByteArray t, int at, uchar value)
+    {
+        t[at] = char(value);
         return t;
     }
 
@@ -171,7 +178,6 @@ protected:
 
 TEST_F(TrackerCommands, CommandsBecomeBoardFramesOnTheNextTick)
 {
-    const QByteArray marker = command(0x7F, 0);
     struct Case
     {
         const char* name;
@@ -198,10 +204,11 @@ TEST_F(TrackerCommands, CommandsBecomeBoardFramesOnTheNextTick)
          2,
          {release(), lockAt(0xFFFF, 0x8000)},
          {}},
-        {"another datagram kind resets the lock frame, the state stays",
-         {command(4, 3, 5, 5), command(3, 3, 5, 5)},
-         2,
-         {release(), defaultLock()},
+        {"datagrams without the fixed bytes are dropped uncounted; the lock stays prepared",
+         {command(4, 3, 5, 5), command(3, 3, 5, 5), withByte(command(4, 1), 2, 1),
+          withByte(command(4, 1), 3, 8)},
+         1,
+         {release(), lockAt(5, uint16_t(-5))},
          {}},
         {"an unknown command resets the lock frame",
          {command(4, 3, 5, 5), command(4, 9, 5, 5)},
@@ -237,6 +244,35 @@ TEST_F(TrackerCommands, CommandsBecomeBoardFramesOnTheNextTick)
         const auto second = tick();
         EXPECT_EQ(second.size(), c.secondTick.size());
     }
+}
+
+// Only the plug-in's tracker commands, from its own port and with their
+// fixed bytes, reach the board; the rest is counted and dropped.
+TEST_F(TrackerCommands, OnlyCommandsFromThePeersPortReachTheBoard)
+{
+    open(LinkKind::Tracker);
+    UdpHandler* handler = link->datagramHandler();
+    UdpPeer stranger;
+    ASSERT_TRUE(stranger.isValid());
+    ASSERT_TRUE(stranger.sendTo(consolePort, command(4, 3, 100, 50)));
+    ASSERT_TRUE(stranger.sendTo(consolePort, command(4, 1)));
+    const QByteArray malformed[] = {
+        command(5, 3, 100, 50),        withByte(command(4, 3, 100, 50), 2, 0x10),
+        withByte(command(4, 1), 3, 0), command(4, 3, 100, 50, 13),
+        command(4, 1, 0, 0, 15),       QByteArray(14, '\x04'),
+    };
+    for (const QByteArray& d : malformed)
+        ASSERT_TRUE(peer.sendTo(consolePort, d));
+    ASSERT_TRUE(waitUntil([&] {
+        return handler->foreignDatagrams() + handler->malformedDatagrams() == 2 + std::size(malformed);
+    }));
+    EXPECT_EQ(handler->foreignDatagrams(), 2u);
+    EXPECT_EQ(handler->malformedDatagrams(), std::size(malformed));
+    EXPECT_EQ(link->udpDatagramCount(), 0);
+    // Ten ticks: the status frame only, no release or lock frame.
+    const auto frames = tick(10);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(uchar(frames[0][kBfKind]), kKindStatus);
 }
 
 TEST_F(TrackerCommands, AfterLockThenReleaseTheLockFrameWaitsForTheNextLock)

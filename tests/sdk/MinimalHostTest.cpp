@@ -87,13 +87,16 @@ TEST_F(MinimalHostTest, FlightPluginRunsOnTheFewFunctionsThere)
     EXPECT_FALSE(host.windows[0].alive);
 }
 
-TEST_F(MinimalHostTest, TargetPluginRegistersThePhaseOfTheVersion)
+TEST_F(MinimalHostTest, TargetPluginDrawsWhereTheVersionDraws)
 {
+    // Without sim/graphics/view/using_modern_driver (this host has none) X-Plane
+    // 11 draws in the objects phase; X-Plane 12 has no such phase, and the
+    // target is an instanced object there. Either way a flight loop reports.
     const struct
     {
         int version;
-        int phase;
-    } cases[] = {{11000, 20}, {11550, 20}, {12000, 31}, {12100, 31}};
+        size_t draws;
+    } cases[] = {{11000, 1}, {11550, 1}, {12000, 0}, {12100, 0}};
     for (const auto& c : cases) {
         MinimalHost& host = MinimalHost::Instance();
         host.Reset();
@@ -102,13 +105,20 @@ TEST_F(MinimalHostTest, TargetPluginRegistersThePhaseOfTheVersion)
         ASSERT_TRUE(plugin.Complete()) << plugin.error;
         ASSERT_EQ(plugin.Start(), 1) << c.version;
         EXPECT_EQ(plugin.name, "Vaskel Target Simu");
-        ASSERT_EQ(host.draws.size(), 1u) << c.version;
-        EXPECT_EQ(host.draws[0].phase, c.phase) << c.version;
-        EXPECT_EQ(host.draws[0].before, 0);
-        // Without the aircraft's position the callback draws nothing and returns 1.
-        EXPECT_EQ(host.draws[0].fn(c.phase, 0, host.draws[0].refcon), 1);
+        EXPECT_EQ(host.draws.size(), c.draws) << c.version;
+        if (!host.draws.empty()) {
+            EXPECT_EQ(host.draws[0].phase, 20) << c.version;
+            EXPECT_EQ(host.draws[0].before, 0);
+            // Before any frame the callback draws nothing and returns 1.
+            EXPECT_EQ(host.draws[0].fn(20, 0, host.draws[0].refcon), 1);
+        }
+        ASSERT_EQ(host.loops.size(), 1u) << c.version;
+        EXPECT_EQ(host.loops[0].interval, -1.0f);
+        // Without the aircraft's position the frame does nothing and asks for the next.
+        EXPECT_EQ(host.loops[0].fn(0.02f, 0.02f, 1, host.loops[0].refcon), -1.0f);
         plugin.stop();
-        EXPECT_EQ(host.drawsRemoved, 1) << c.version;
+        EXPECT_EQ(host.drawsRemoved, int(c.draws)) << c.version;
+        EXPECT_EQ(host.loopsRemoved, 1) << c.version;
     }
 }
 

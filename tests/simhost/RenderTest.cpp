@@ -87,17 +87,19 @@ TEST(RenderTest, FixedViewAndZoomDecideWhereAPointAppears)
     host.Step(1);
     EXPECT_EQ(host.Camera().z, 50);
     double a = 0, b = 0, y = 0;
-    // 5 m right of the centre line, 100 m ahead: tan(angle) / tan(23 deg) of the half width.
+    // 5 m right of the centre line, 100 m ahead: tan(angle) / tan(30 deg) of the
+    // half width (the simulator's default field of view, 60 degrees).
     ASSERT_TRUE(host.ProjectToPixel(5, 1.5, -50, &a, &y));
-    EXPECT_NEAR(a, 320 + 320 * (5.0 / 100.0) / std::tan(23.0 * M_PI / 180.0), 0.5);
+    EXPECT_NEAR(a, 320 + 320 * (5.0 / 100.0) / std::tan(30.0 * M_PI / 180.0), 0.5);
     EXPECT_FALSE(host.ProjectToPixel(0, 1.5, 60, &b, &y));  // behind the camera
     view.zoom = 2;
     host.SetCamera(view);
     host.Step(1);
     ASSERT_TRUE(host.ProjectToPixel(5, 1.5, -50, &b, &y));
     EXPECT_NEAR(b - 320, 2 * (a - 320), 0.5);
-    EXPECT_NEAR(simhost::SimHost::FieldOfView(1), 46.0, 1e-9);
-    EXPECT_NEAR(simhost::SimHost::FieldOfView(2), 24.0, 0.1);
+    EXPECT_NEAR(simhost::SimHost::FieldOfView(1, 46), 46.0, 1e-9);
+    EXPECT_NEAR(simhost::SimHost::FieldOfView(2, 46), 24.0, 0.1);
+    EXPECT_NEAR(host.RenderedFieldOfView(1), 60.0, 1e-9);
     host.FollowAircraft();
     host.Step(1);
     EXPECT_EQ(host.Camera().z, 0);

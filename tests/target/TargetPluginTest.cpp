@@ -40,14 +40,16 @@ TEST_F(TargetPluginTest, StartsWithItsTextsAndReportsEveryTenthDraw)
     EXPECT_EQ(0, host_->DrawCallbacks());
 }
 
-// X-Plane 12 never runs the objects phase; there the target draws (and so
-// reports) in the modern 3-D phase.
-TEST_F(TargetPluginTest, DrawsInThePhaseTheSimulatorVersionRuns)
+// X-Plane 12 never runs the objects phase; there the target is an instanced
+// object, and it reports from its flight loop either way.
+TEST_F(TargetPluginTest, DrawsWhereTheSimulatorVersionDraws)
 {
     for (const int version : {11000, 11550, 12000, 12100}) {
         StartHost(1, 10, 0.02, 160, 120, version);
-        EXPECT_EQ(1, host_->DrawCallbacks()) << version;
+        EXPECT_EQ(version < 12000 ? 1 : 0, host_->DrawCallbacks()) << version;
+        EXPECT_EQ(1, host_->FlightLoops()) << version;
         EXPECT_EQ(1u, Step(10).size()) << version;
+        EXPECT_EQ(version < 12000 ? 0 : 1, host_->LoadedObjects()) << version;
         host_.reset();
     }
 }

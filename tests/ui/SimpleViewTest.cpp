@@ -322,6 +322,37 @@ TEST(SimpleView, AdviceIsWordedAsTheEnglishTranslationSays)
     QApplication::removeTranslator(&translator);
 }
 
+// A lost serial device gives advice at once and the ring offers auto-open;
+// once every lost device is back the Parts' advice returns.
+TEST(SimpleView, LostDeviceGivesAdviceUntilItIsBack)
+{
+    QTranslator translator;
+    ASSERT_TRUE(uitest::loadTranslation(translator, "en_US"));
+    QApplication::installTranslator(&translator);
+    {
+        StartedConsole console;
+        emit console.detailed->notifyAutoOpenResult(VkShellInstance::instance().requiredDevices);
+        const QMap<int, int> allStrong{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}};
+        emit console.detailed->notifyLinkState(allStrong);
+        EXPECT_EQ(console.advice->text(), QString());
+        const QString lost =
+            QStringLiteral("A device was disconnected.\nPlug it back in: the console reconnects "
+                           "by itself, or click Auto open.");
+        emit console.detailed->notifySerialLost(MainWindow::Flight, true);
+        EXPECT_EQ(console.advice->text(), lost);
+        EXPECT_EQ(console.ring->currentState(), 0) << "the ring's auto-open stays at hand";
+        emit console.detailed->notifySerialLost(MainWindow::Tracker, true);
+        emit console.detailed->notifyLinkState(allStrong);
+        EXPECT_EQ(console.advice->text(), lost);
+        emit console.detailed->notifySerialLost(MainWindow::Flight, false);
+        EXPECT_EQ(console.advice->text(), lost) << "the tracker board is still away";
+        emit console.detailed->notifySerialLost(MainWindow::Tracker, false);
+        EXPECT_EQ(console.advice->text(), QString());
+        EXPECT_NE(console.ring->currentState(), 0);
+    }
+    QApplication::removeTranslator(&translator);
+}
+
 TEST(SimpleView, LinkStatesOnlyCountAfterASuccessfulAutoOpen)
 {
     StartedConsole console;

@@ -12,7 +12,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace names = simhost::DataRefNames;
 
@@ -32,12 +34,14 @@ void usage()
     std::fprintf(
         stderr,
         "usage: tolvo_demo_simulator --folder DIR [--aircraft DIR] [--duration S] [--png FILE]\n"
-        "         [--png-every S] [--f8-after S] [--screen WxH]\n"
+        "         [--png-every S] [--f8-after S] [--screen WxH] [--log FILE]\n"
         "  --folder     simulator folder: plug-ins from DIR/Resources/plugins, settings files in DIR\n"
         "  --aircraft   aircraft folder (default DIR/Aircraft/Vaskel)\n"
         "  --png        the rendered frame (the gimbal camera once F8 was pressed), every --png-every\n"
         "               seconds (default 5) and at the end\n"
-        "  --f8-after   press F8 after S seconds (default 3; negative: never)\n");
+        "  --f8-after   press F8 after S seconds (default 3; negative: never)\n"
+        "  --log        append standard output and error to FILE\n"
+        "Without arguments: --folder . and the lines of tolvo_demo_simulator.args there.\n");
 }
 
 // One rendered frame: rendering stays off between pictures so that the
@@ -52,19 +56,42 @@ bool savePicture(simhost::SimHost& host, const std::string& png)
 
 }  // namespace
 
+// Started without arguments, as the console starts the simulator: the
+// working directory is the simulator folder, and the arguments are the lines
+// of kArgumentsFile there, if any.
+constexpr const char* kArgumentsFile = "tolvo_demo_simulator.args";
+
+std::vector<std::string> argumentsFile()
+{
+    std::vector<std::string> lines{"--folder", "."};
+    std::ifstream in(kArgumentsFile);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            lines.push_back(line);
+    }
+    return lines;
+}
+
 int main(int argc, char** argv)
 {
-    std::string folder, aircraft, png;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty())
+        args = argumentsFile();
+    std::string folder, aircraft, png, log;
     double duration = 0, pngEvery = 5, f8After = 3;
     int width = 800, height = 600;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (i + 1 >= argc) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string a = args[i];
+        if (i + 1 >= args.size()) {
             usage();
             return 2;
         }
-        const char* v = argv[++i];
-        if (a == "--folder")
+        const char* v = args[++i].c_str();
+        if (a == "--log")
+            log = v;
+        else if (a == "--folder")
             folder = v;
         else if (a == "--aircraft")
             aircraft = v;
@@ -89,6 +116,14 @@ int main(int argc, char** argv)
     if (folder.empty() || pngEvery <= 0) {
         usage();
         return 2;
+    }
+    if (!log.empty()) {
+        if (!std::freopen(log.c_str(), "a", stdout)) {
+            std::fprintf(stderr, "tolvo_demo_simulator: cannot write %s\n", log.c_str());
+            return 1;
+        }
+        if (!std::freopen(log.c_str(), "a", stderr))
+            return 1;
     }
     if (aircraft.empty())
         aircraft = folder + "/Aircraft/Vaskel";

@@ -67,12 +67,15 @@ constexpr const char* kOverrideRoll = "sim/operation/override/override_joystick_
 constexpr const char* kOverrideHeading = "sim/operation/override/override_joystick_heading";
 
 // Screen, view, time.
-constexpr const char* kWindowWidth = "sim/graphics/view/window_width";    // int, px (ro in 12)
-constexpr const char* kWindowHeight = "sim/graphics/view/window_height";  // int, px (ro in 12)
+constexpr const char* kWindowWidth = "sim/graphics/view/window_width";    // int, px, ro
+constexpr const char* kWindowHeight = "sim/graphics/view/window_height";  // int, px, ro
 constexpr const char* kRunningTime = "sim/time/total_running_time_sec";   // float, s
 constexpr const char* kViewX = "sim/graphics/view/view_x";  // float, m, camera (local frame), ro
 constexpr const char* kViewY = "sim/graphics/view/view_y";  // float, m, ro
 constexpr const char* kViewZ = "sim/graphics/view/view_z";  // float, m, ro
+constexpr const char* kFieldOfView = "sim/graphics/view/field_of_view_deg";     // float, deg, horizontal
+constexpr const char* kModernDriver = "sim/graphics/view/using_modern_driver";  // int, boolean, ro
+constexpr const char* kReverseFloatZ = "sim/graphics/view/is_reverse_float_z";  // int, boolean, ro
 
 }  // namespace dataref
 

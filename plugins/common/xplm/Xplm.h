@@ -5,6 +5,8 @@
 #include "xplm/Defs.h"
 #include "xplm/Display.h"
 #include "xplm/Graphics.h"
+#include "xplm/Instance.h"
 #include "xplm/Planes.h"
 #include "xplm/Processing.h"
+#include "xplm/Scenery.h"
 #include "xplm/Utilities.h"

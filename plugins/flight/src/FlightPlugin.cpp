@@ -151,6 +151,7 @@ void FlightPlugin::LoadKeys()
         std::printf("VK_Flight: %s\n", warning.c_str());
         std::fflush(stdout);
     }
+    keyError_ = loaded ? std::string() : error;
     if (loaded) {
         bridge_.setKeys(keys);
     } else {
@@ -220,7 +221,12 @@ void FlightPlugin::Draw(XPLMWindowID window)
     char text[256];
     size_t len = StatusDisplay::text(bridge_.commandType(), bridge_.modelType(), fps, text, sizeof text);
     StatusDisplay::Colour c = status_.update(bridge_.commandCount(), bridge_.designMode());
-    // A port that could not be bound means the link cannot work: say so instead.
+    // Without keys, or with a port that could not be bound, the link cannot
+    // work: say so instead.
+    if (!keyError_.empty()) {
+        len = StatusDisplay::keyFailureText(bridge_.modelType(), keyError_.c_str(), text, sizeof text);
+        c = StatusDisplay::kFailureColour;
+    }
     for (const UdpThread* endpoint : {fcs_.get(), control_.get()})
         if (endpoint && endpoint->BindError() != 0) {
             len = StatusDisplay::failureText(endpoint->LocalPort(),

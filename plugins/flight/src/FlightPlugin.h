@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "FlightBridge.h"
 #include "SdkSimAccess.h"
@@ -67,6 +68,8 @@ private:
     int64_t lastSendMs_ = 0;
     int framesToRecheck_ = 0;
     float lastDrawTime_ = 0;
+    // Why the link keys were not loaded (no key material), empty once they were.
+    std::string keyError_;
 };
 
 }  // namespace vkflight

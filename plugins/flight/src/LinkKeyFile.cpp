@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "FileOpen.h"
+#include "RegularFile.h"
 #include "SecureBytes.h"
 
 namespace vkflight {
@@ -99,11 +101,16 @@ std::string named(const std::string& path)
 
 bool LinkKeyFile::load(const std::string& path, LinkKeys& keys, std::string& error, std::string* warning)
 {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    // Anything but a regular file (a FIFO, a link to /dev/zero, a folder) is
+    // refused before it can hold the start or feed it endless bytes.
+    RegularFile::Result opened;
+    std::string why;
+    FILE* f = RegularFile::Open(path.c_str(), &opened, &why);
     if (!f) {
-        error = named(path) + " cannot be read: " + std::strerror(errno);
+        error = RegularFile::Refusal("link key file", path.c_str(), opened, why);
         return false;
     }
+    RegularFile::SkipByteOrderMark(f);
 #ifndef _WIN32
     struct stat st;
     if (warning && ::fstat(fileno(f), &st) == 0 && (st.st_mode & (S_IRGRP | S_IROTH))) {
@@ -147,6 +154,12 @@ bool LinkKeyFile::load(const std::string& path, LinkKeys& keys, std::string& err
             target = keys.sensor;
             have = &haveSensor;
         }
+        if (target && *have) {
+            error = named(path) + ": line " + std::to_string(lineNo) + " gives the " +
+                    (target == keys.command ? "command" : "sensor") + " key a second time";
+            bad = true;
+            break;
+        }
         if (!target || !parseKey(eq + 1, size_t(line + len - (eq + 1)), target)) {
             error = named(path) + ": line " + std::to_string(lineNo) +
                     " is not command=<32 hex digits> or sensor=<32 hex digits>";
@@ -169,11 +182,11 @@ bool LinkKeyFile::load(const std::string& path, LinkKeys& keys, std::string& err
 bool LinkKeyFile::write(const std::string& path, const LinkKeys& keys, std::string& error)
 {
     const std::string temporary = path + ".new";
-    std::remove(temporary.c_str());  // left by an interrupted write
+    RemoveFile(temporary);  // left by an interrupted write
 #ifdef _WIN32
-    int fd = ::_open(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    int fd = OpenDescriptor(temporary, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    int fd = OpenDescriptor(temporary, O_WRONLY | O_CREAT | O_EXCL, 0600);
 #endif
     if (fd < 0) {
         error = named(path) + " cannot be written: " + std::strerror(errno);
@@ -204,10 +217,10 @@ bool LinkKeyFile::write(const std::string& path, const LinkKeys& keys, std::stri
     wipeBytes(text, sizeof text);
     std::error_code renamed;
     if (ok)
-        std::filesystem::rename(temporary, path, renamed);
+        std::filesystem::rename(FilePath(temporary), FilePath(path), renamed);
     if (!ok || renamed) {
         error = named(path) + " cannot be written" + (renamed ? ": " + renamed.message() : std::string());
-        std::remove(temporary.c_str());
+        RemoveFile(temporary);
         return false;
     }
     return true;

@@ -7,9 +7,11 @@ namespace vkflight {
 // The two link keys, kept in a file of their own in the simulator folder:
 //   command=<32 hex digits>
 //   sensor=<32 hex digits>
-// Blank lines and lines starting with '#' are skipped. Lines are read whole: a
-// line longer than kMaxLine bytes or holding a NUL byte is refused, with its
-// number. The keys never appear in an error or warning text.
+// Blank lines and lines starting with '#' are skipped; LF or CRLF line ends and
+// a UTF-8 byte-order mark (as Windows Notepad saves) are read. Lines are read
+// whole: a line longer than kMaxLine bytes, holding a NUL byte, or giving a key
+// a second time is refused, with its number. Anything but a regular file is
+// refused at once. The keys never appear in an error or warning text.
 struct LinkKeys
 {
     uint8_t command[16] = {};

@@ -1,6 +1,7 @@
 #include "ModelTypeMarker.h"
 
-#include <sys/stat.h>
+#include "FileOpen.h"
+#include "RegularFile.h"
 
 #include <cstdio>
 
@@ -23,7 +24,8 @@ int ModelTypeMarker::read(const std::string& folder)
     if (!endsInSeparator(path))
         path += '/';
     path += kFileName;
-    FILE* f = std::fopen(path.c_str(), "r");
+    RegularFile::Result opened;
+    FILE* f = RegularFile::Open(path.c_str(), &opened, nullptr);
     if (!f)
         return 0;
     int type = 0;
@@ -37,8 +39,7 @@ int ModelTypeMarker::read(const std::string& folder)
 
 std::string ModelTypeMarker::folderOf(const std::string& aircraftPath)
 {
-    struct stat st;
-    if (::stat(aircraftPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (IsFolder(aircraftPath))
         return aircraftPath;
     const size_t slash = aircraftPath.find_last_of(kSeparators);
     return slash == std::string::npos ? std::string(".") : aircraftPath.substr(0, slash);

@@ -39,6 +39,16 @@ size_t StatusDisplay::failureText(unsigned port, const char* reason, char* out, 
     return size_t(n) < size ? size_t(n) : size - 1;
 }
 
+size_t StatusDisplay::keyFailureText(int modelType, const char* reason, char* out, size_t size)
+{
+    char a[kLabelA.Size()], b[kLabelB.Size()];
+    int n = std::snprintf(out, size, "%s%s%s[Aft:%s][no link key: %s]", kLabelA.Reveal(a), kLabelB.Reveal(b),
+                          kVersionText, typeCode(modelType), reason ? reason : "");
+    if (n < 0)
+        n = 0;
+    return size_t(n) < size ? size_t(n) : size - 1;
+}
+
 StatusDisplay::Colour StatusDisplay::update(uint64_t commandCount, bool designMode)
 {
     if (commandCount <= seenCount_) {

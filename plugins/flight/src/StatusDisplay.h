@@ -17,6 +17,9 @@ public:
     static size_t text(int commandType, int modelType, float fps, char* out, size_t size);
     // The line shown instead while one of the plug-in's ports could not be bound.
     static size_t failureText(unsigned port, const char* reason, char* out, size_t size);
+    // The line shown instead while the link keys could not be loaded (with
+    // the loaded aircraft's type, which does not need them).
+    static size_t keyFailureText(int modelType, const char* reason, char* out, size_t size);
     static constexpr Colour kFailureColour{1.0f, 0.3f, 0.3f};
 
     // Called once per draw with the number of command blocks received so far.

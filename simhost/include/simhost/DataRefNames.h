@@ -57,6 +57,7 @@ constexpr const char* kRudder = d::kYokeHeading;
 constexpr const char* kCyclicPitch = d::kYokePitch;
 constexpr const char* kCyclicRoll = d::kYokeRoll;
 constexpr const char* kFlap6 = d::kFlapRequest;
+// Not a published name: the host holds it only when a test publishes it (SimHost::PublishDataRef).
 constexpr const char* kChannel5 = xplm::kitref::kChannel5;
 constexpr const char* kArtStab = d::kArtStab;
 constexpr const char* kYawDamper = d::kYawDamper;
@@ -80,6 +81,10 @@ constexpr const char* kRunningTime = d::kRunningTime;
 constexpr const char* kViewX = d::kViewX;  // the rendered frame's camera
 constexpr const char* kViewY = d::kViewY;
 constexpr const char* kViewZ = d::kViewZ;
+constexpr const char* kFieldOfView = d::kFieldOfView;  // the user's setting; the host renders with it
+constexpr const char* kModernDriver = d::kModernDriver;
+constexpr const char* kReverseFloatZ = d::kReverseFloatZ;
+constexpr double kDefaultFieldOfView = 60.0;
 
 // Entries of the per-engine arrays: 8 in X-Plane 11, 16 in 12.
 constexpr int kEngineArray = -1;
@@ -137,7 +142,6 @@ constexpr Definition kAll[] = {
     {kAileron, kFloat, 1, true},
     {kRudder, kFloat, 1, true},
     {kFlap6, kFloat, 1, true},
-    {kChannel5, kFloats, 8, true},
     {kArtStab, kInt, 1, true},
     {kYawDamper, kInt, 1, true},
     {kVtolAux, kFloats, kEngineArray, true},
@@ -149,12 +153,15 @@ constexpr Definition kAll[] = {
     {kOverridePitch, kInt, 1, true},
     {kOverrideRoll, kInt, 1, true},
     {kOverrideHeading, kInt, 1, true},
-    {kScreenWidth, kInt, 1, true},
-    {kScreenHeight, kInt, 1, true},
+    {kScreenWidth, kInt, 1, false},
+    {kScreenHeight, kInt, 1, false},
     {kRunningTime, kFloat, 1, true},
     {kViewX, kFloat, 1, false},
     {kViewY, kFloat, 1, false},
     {kViewZ, kFloat, 1, false},
+    {kFieldOfView, kFloat, 1, true},
+    {kModernDriver, kInt, 1, false},
+    {kReverseFloatZ, kInt, 1, false},
 };
 
 // Values the simulator itself writes every frame unless a plug-in has set one

@@ -32,6 +32,15 @@ public:
     // From 12000 on the per-engine arrays have 16 entries and the legacy 3-D
     // drawing phases are no longer called.
     void SetVersions(int simulatorVersion, int sdkVersion = 301, int hostId = 1);
+    // The renderer: OpenGL runs the legacy 3-D phases (X-Plane 11 only); the
+    // modern driver (Vulkan, 11.50 and later, always in 12) does not.
+    // Automatic: OpenGL before version 12000, modern from it. Start fails for a
+    // pair that does not exist (OpenGL in 12, modern before 11.50).
+    enum class Renderer { Automatic, OpenGl, Modern };
+    void SetRenderer(Renderer renderer);
+    // A data reference another plug-in (or a test) publishes: types are
+    // XPLMDataTypeID bits, size the entries of an array (1 for scalars).
+    void PublishDataRef(const std::string& name, int types, int size, bool writable);
     void SetAircraftFolder(const std::string& folder);
     void SetAircraftKind(AircraftKind kind);
     void SetScreenSize(int width, int height);
@@ -50,7 +59,8 @@ public:
 
     // Plug-in libraries to load: named files, and those the simulator loads
     // from the simulator folder's Resources/plugins/: every *.xpl in it, and
-    // per folder <Name>/lin_x64/<Name>.xpl, or else <Name>/64/lin.xpl.
+    // per folder <Name>/lin_x64/<Name>.xpl, or else <Name>/64/lin.xpl (on
+    // Windows win_x64/ and 64/win.xpl).
     bool AddPlugin(const std::string& path);
     int AddPluginsFromFolder();
 
@@ -98,8 +108,22 @@ public:
     // the next frame on (controlled is ignored), or back to the aircraft's view.
     void SetCamera(const CameraView& view);
     void FollowAircraft();
-    // Horizontal field of view rendered at a zoom factor, degrees (46 at zoom 1).
-    static double FieldOfView(double zoom);
+    // Horizontal field of view at a zoom factor when zoom 1 shows baseFov degrees.
+    static double FieldOfView(double zoom, double baseFov);
+    // The same for the field of view the host renders with now (the
+    // simulator's sim/graphics/view/field_of_view_deg, 60 unless set).
+    double RenderedFieldOfView(double zoom) const;
+    // Camera callbacks that left a field of the camera record unset (NaN).
+    int IncompleteCameraPoses() const;
+    // Objects loaded and not unloaded, and instances, of the plug-ins.
+    int LoadedObjects() const;
+    int ObjectInstances() const;
+    int PlacedObjectInstances() const;
+    // XPluginReceiveMessage to every enabled plug-in, from the simulator. Start
+    // sends the user's plane loaded (XPLM_MSG_PLANE_LOADED, parameter 0).
+    void SendMessage(int message, void* param);
+    // Messages sent so far (message numbers).
+    std::vector<int> MessagesSent() const;
     std::vector<TextLine> WindowTexts() const;  // drawn during the last frame
     std::string WindowText() const;             // the same, joined with '\n'
     int TranslucentBoxesDrawn() const;

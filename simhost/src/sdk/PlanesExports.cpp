@@ -22,7 +22,11 @@ void XPLMGetNthAircraftModel(int inIndex, char* outFileName, char* outPath)
     std::string file, path;
     if (inIndex == 0 && !folder.empty()) {
         const std::string trimmed = folder.substr(0, folder.size() - 1);
+#ifdef _WIN32
+        const size_t slash = trimmed.find_last_of("/\\");
+#else
         const size_t slash = trimmed.find_last_of('/');
+#endif
         file = (slash == std::string::npos ? trimmed : trimmed.substr(slash + 1)) + ".acf";
         path = folder + file;
     }

@@ -86,7 +86,7 @@ bool LineFlags::take(Flags& flags)
     const std::string& a = flags.flag();
     if (a == "--port")
         port = flags.value();
-    else if (a == "--pty-link")
+    else if (a == "--link" || a == "--pty-link")
         ptyLink = flags.value();
     else if (a == "--duration")
         duration = flags.number(0, 1e9);

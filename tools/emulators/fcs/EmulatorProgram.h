@@ -51,9 +51,10 @@ struct LineFlags
     double duration = 0;  // seconds; 0 runs until a signal
     bool quiet = false;
 
-    // Takes the current flag when it is --port, --pty-link, --duration or --quiet.
+    // Takes the current flag when it is --port, --link (or its older name
+    // --pty-link), --duration or --quiet.
     bool take(Flags& flags);
-    // Exactly one of --port and --pty-link.
+    // Exactly one of --port and --link.
     bool oneLine() const { return port.empty() != ptyLink.empty(); }
 };
 

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace {
 void makeRaw(int fd)
@@ -55,9 +56,13 @@ bool SerialLine::openPty(const std::string& linkPath, std::string& error)
     slaveFd_ = slave;
     slaveName_ = name;
     if (!linkPath.empty()) {
-        ::unlink(linkPath.c_str());
-        if (::symlink(name, linkPath.c_str()) != 0) {
+        // Made beside and renamed over the old link, so the name never
+        // goes missing while a restarted emulator takes it over.
+        const std::string fresh = linkPath + ".new." + std::to_string(::getpid());
+        ::unlink(fresh.c_str());
+        if (::symlink(name, fresh.c_str()) != 0 || ::rename(fresh.c_str(), linkPath.c_str()) != 0) {
             error = "cannot link " + linkPath + ": " + std::strerror(errno);
+            ::unlink(fresh.c_str());
             close();
             return false;
         }
@@ -73,8 +78,13 @@ void SerialLine::close()
     if (slaveFd_ >= 0)
         ::close(slaveFd_);
     fd_ = slaveFd_ = -1;
-    if (!linkPath_.empty())
-        ::unlink(linkPath_.c_str());
+    // Only a link that still names this line: another emulator may have taken it over.
+    if (!linkPath_.empty() && !slaveName_.empty()) {
+        char target[256] = "";
+        const ssize_t n = ::readlink(linkPath_.c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, size_t(n)) == slaveName_)
+            ::unlink(linkPath_.c_str());
+    }
     linkPath_.clear();
     slaveName_.clear();
 }

@@ -12,10 +12,11 @@ namespace {
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: tolvo_fcs_emulator (--port DEVICE | --pty-link PATH) --keys FILE\n"
+                 "usage: tolvo_fcs_emulator (--port DEVICE | --link PATH) --keys FILE\n"
                  "         [--hover METRES | --pulse US] [--rate HZ] [--type N] [--duration S] [--quiet]\n"
                  "  --port      open an existing serial device\n"
-                 "  --pty-link  create a pseudo-terminal and link its far end at PATH\n"
+                 "  --link      create a pseudo-terminal with a stable name: a symbolic link at PATH\n"
+                 "              to its far end, replaced when the emulator starts again\n"
                  "  --keys      link key file (command=..., sensor=...)\n"
                  "  --hover     fly the multirotor to METRES (default mode, 10 m)\n"
                  "  --pulse     send a fixed pulse to motors 1..4\n");
@@ -39,8 +40,8 @@ int main(int argc, char** argv)
         };
         if (a == "--port")
             port = value("--port");
-        else if (a == "--pty-link")
-            ptyLink = value("--pty-link");
+        else if (a == "--link" || a == "--pty-link")
+            ptyLink = value(a.c_str());
         else if (a == "--keys")
             options.keyFile = value("--keys");
         else if (a == "--hover") {

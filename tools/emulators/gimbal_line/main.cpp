@@ -11,11 +11,12 @@ namespace {
 void usage(std::FILE* to)
 {
     std::fprintf(
-        to, "usage: tolvo_gimbal_line_emulator (--port DEVICE | --pty-link PATH) [options]\n"
+        to, "usage: tolvo_gimbal_line_emulator (--port DEVICE | --link PATH) [options]\n"
             "Speaks as the FCS's gimbal line: sends navigation and gimbal command frames at a set rate\n"
             "and prints the gimbal feedback it decodes once a second.\n"
             "  --port DEVICE        open an existing serial device\n"
-            "  --pty-link PATH      create a pseudo-terminal and link its far end at PATH\n"
+            "  --link PATH          create a pseudo-terminal with a stable name: a symbolic link\n"
+            "                       at PATH to its far end, replaced when the emulator starts again\n"
             "  --rate HZ            frames per second (default 50)\n"
             "  --lat DEG --lon DEG --alt M   aircraft position in the navigation items (default 0)\n"
             "  --time 'Y-M-D h:m:s' navigation date and time (default: the system clock, UTC)\n"

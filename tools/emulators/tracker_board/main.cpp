@@ -9,11 +9,12 @@ namespace {
 void usage(std::FILE* to)
 {
     std::fprintf(
-        to, "usage: tolvo_tracker_board_emulator (--port DEVICE | --pty-link PATH) [options]\n"
+        to, "usage: tolvo_tracker_board_emulator (--port DEVICE | --link PATH) [options]\n"
             "Speaks as the video tracker board: sends 8-byte status frames, idle or locked on a picture\n"
             "position, and prints the 48-byte release, lock and status frames it receives once a second.\n"
             "  --port DEVICE      open an existing serial device\n"
-            "  --pty-link PATH    create a pseudo-terminal and link its far end at PATH\n"
+            "  --link PATH        create a pseudo-terminal with a stable name: a symbolic link\n"
+            "                     at PATH to its far end, replaced when the emulator starts again\n"
             "  --rate HZ          status frames per second (default 50)\n"
             "  --lock X Y         start locked at picture position X Y (pixels, y downwards)\n"
             "  --no-obey          ignore the lock and release frames (by default a lock frame locks\n"
