@@ -8,7 +8,11 @@
 // to back (as fast as it takes them), counted at the peer. Prints the
 // medians over the runs as a table kit | socat | ratio.
 //
-//   tolvo_relay_bench [--runs N] [--frames N] [--burst N] [--idle S]
+// With --record DIR the console's relay records its link into DIR (the
+// console's --record), and reports what it recorded and dropped.
+//
+//   tolvo_relay_bench [--runs N] [--frames N] [--burst N] [--idle S] [--record DIR]
+#include "Capture.h"
 #include "ConnectHelper.h"
 #include "wire/FlightItems.h"
 #include "wire/Frame.h"
@@ -91,6 +95,12 @@ int runConsoleRelay(int argc, char** argv, const char* pty, const char* localPor
 {
     QLoggingCategory::setFilterRules(QStringLiteral("tolvo.*.debug=false"));
     QCoreApplication app(argc, argv);
+    if (const char* dir = std::getenv("RELAY_BENCH_RECORD")) {
+        Capture::Options options;
+        options.directory = QString::fromLocal8Bit(dir);
+        if (!Capture::start(options))
+            return 1;
+    }
     ReadyListener listener;
     ConnectHelper flightLink(&listener);
     flightLink.openSerial(QString::fromLocal8Bit(pty), kBaud);
@@ -104,6 +114,13 @@ int runConsoleRelay(int argc, char** argv, const char* pty, const char* localPor
             app.quit();
     });
     const int rc = app.exec();
+    if (Capture::isRecording()) {
+        Capture::stop();
+        const Capture::Stats s = Capture::stats();
+        std::fprintf(stderr, "kit: recorded %llu records (%llu bytes), %llu dropped%s\n",
+                     (unsigned long long)s.recorded, (unsigned long long)s.bytes,
+                     (unsigned long long)s.dropped, s.failed ? ", recording failed" : "");
+    }
     if (std::getenv("RELAY_BENCH_LOST") && flightLink.datagramHandler())
         std::fprintf(stderr, "kit: sent %llu datagrams, %llu refused\n",
                      (unsigned long long)flightLink.datagramHandler()->sentDatagrams(),
@@ -597,6 +614,8 @@ int main(int argc, char** argv)
             burst = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--idle"))
             idle = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--record"))
+            ::setenv("RELAY_BENCH_RECORD", argv[i + 1], 1);
     }
 
     int master = -1, slave = -1;

@@ -1,4 +1,5 @@
 #include "CaptureSettings.h"
+#include "QuitOnSignal.h"
 #include "RelayHandlers.h"
 #include "Translation.h"
 #include "VkSimulationSimplyWindow.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(TOLVO_APP_ICON)));
     registerRelayHandlers();
     installTranslation();
+    quitOnTerminationSignals(app);
     CaptureSettings::startIfAsked(QCoreApplication::arguments());
     VkSimulationSimplyWindow window;
     window.show();

@@ -125,15 +125,18 @@ private:
     mutable std::mutex namesMutex;
     QStringList written;
 
-    std::mutex stopMutex;
-    std::condition_variable stopWake;
-    bool stopRequested = false;
+    bool stopRequested = false;  // under the recorder's wakeMutex
 };
 
 struct Recorder
 {
     std::atomic<bool> on{false};
     std::atomic<CaptureQueue*> queue{nullptr};
+    // The writer sleeps while the queue is empty; the first record after
+    // wakes it (one notify per sleep, not per record).
+    std::atomic<bool> writerIdle{false};
+    std::mutex wakeMutex;
+    std::condition_variable wake;
     std::atomic<uint64_t> dropped{0};
     std::array<std::atomic<uint64_t>, kSideCount> sideDrops{};
     std::array<std::atomic<uint32_t>, kSideCount> ports{};  // local << 16 | remote
@@ -391,23 +394,25 @@ void Writer::drain()
 
 void Writer::run()
 {
+    Recorder& rec = recorder();
     uint64_t droppedSeen = 0;  // start() cleared the count
     auto lastReport = std::chrono::steady_clock::now() - std::chrono::seconds(2);
     for (;;) {
         bool stopping;
         {
-            std::unique_lock<std::mutex> lock(stopMutex);
-            stopWake.wait_for(lock, std::chrono::milliseconds(options.drainPeriodMs),
+            // A batch: what comes within one drain period is written at once.
+            std::unique_lock<std::mutex> lock(rec.wakeMutex);
+            rec.wake.wait_for(lock, std::chrono::milliseconds(options.drainPeriodMs),
                               [this] { return stopRequested; });
             stopping = stopRequested;
         }
         if (failed.load()) {
-            if (stopping)
-                return;
-            continue;
+            std::unique_lock<std::mutex> lock(rec.wakeMutex);
+            rec.wake.wait(lock, [this] { return stopRequested; });
+            return;
         }
         drain();
-        const uint64_t dropped = recorder().dropped.load();
+        const uint64_t dropped = rec.dropped.load();
         const auto now = std::chrono::steady_clock::now();
         if (dropped != droppedSeen && (stopping || now - lastReport >= std::chrono::seconds(1))) {
             qCWarning(lcCapture) << "capture queue full:" << (dropped - droppedSeen) << "records dropped,"
@@ -419,16 +424,26 @@ void Writer::run()
             closeFile();
             return;
         }
+        // Nothing queued: sleep until a record comes (a notify lost to the
+        // race between the check and the wait costs at most a second).
+        rec.writerIdle.store(true);
+        if (!queue->front()) {
+            std::unique_lock<std::mutex> lock(rec.wakeMutex);
+            rec.wake.wait_for(lock, std::chrono::seconds(1),
+                              [this, &rec] { return stopRequested || !rec.writerIdle.load(); });
+        }
+        rec.writerIdle.store(false);
     }
 }
 
 void Writer::requestStop()
 {
+    Recorder& rec = recorder();
     {
-        std::lock_guard<std::mutex> lock(stopMutex);
+        std::lock_guard<std::mutex> lock(rec.wakeMutex);
         stopRequested = true;
     }
-    stopWake.notify_one();
+    rec.wake.notify_all();
 }
 
 // With the control lock held.
@@ -557,6 +572,8 @@ void record(int side, Direction direction, const void* data, int length)
         if (!queued) {
             rec.dropped.fetch_add(1, std::memory_order_relaxed);
             rec.sideDrops[side].fetch_add(1, std::memory_order_relaxed);
+        } else if (rec.writerIdle.load() && rec.writerIdle.exchange(false)) {
+            rec.wake.notify_one();
         }
         bytes += n;
         length -= n;

@@ -15,8 +15,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcCapture)
 // side; datagrams as UDP/IPv4 packets on loopback, serial bytes as the line's
 // own link type). record() is called on the link threads; it never blocks:
 // one atomic load when recording is off, else one slot claimed in a bounded
-// queue, or a dropped-record count when the queue is full. A writer thread
-// empties the queue into the file, rotates files by size, and stops the
+// queue, or a dropped-record count when the queue is full (and one notify
+// when the writer sleeps). A writer thread empties the queue into the file
+// in batches, rotates files by size, and stops the
 // recording (one log line, the links go on) when a write fails.
 namespace Capture {
 
@@ -39,7 +40,9 @@ struct Options
     QString baseName;
     qint64 maxFileBytes = 64 * 1024 * 1024;
     int queueRecords = 4096;
-    int drainPeriodMs = 10;
+    // The writer gathers records for this long after the first one of a
+    // batch, and sleeps while none come.
+    int drainPeriodMs = 50;
 };
 
 struct Stats

@@ -16,6 +16,8 @@
 #include "simhost/SimHost.h"
 #include "xplm/Xplm.h"
 
+#include <GL/gl.h>
+
 using Renderer = simhost::SimHost::Renderer;
 
 namespace {
@@ -174,6 +176,57 @@ TEST_F(StrictHostTest, RendersWithTheFieldOfViewItReports)
         ASSERT_TRUE(host_->ProjectToPixel(100 * std::tan(10 * M_PI / 180), 1.5, -100, &px, &py));
         EXPECT_NEAR(320 * (1 + std::tan(10 * M_PI / 180) / std::tan(degrees / 2 * M_PI / 180)), px, 0.5)
             << degrees;
+    }
+}
+
+namespace {
+// A red square 20 m ahead of a camera 1 m up looking north, above the horizon
+// (only sky behind it), drawn with the conventional depth test (LESS against
+// a buffer cleared to 1).
+int ConventionalDepthSquare(XPLMDrawingPhase, int, void*)
+{
+    XPLMSetGraphicsState(0, 0, 0, 0, 0, 1, 1);
+    glDepthFunc(GL_LESS);
+    glColor3f(1, 0, 0);
+    glBegin(GL_QUADS);
+    glVertex3f(-3, 2, -20);
+    glVertex3f(3, 2, -20);
+    glVertex3f(3, 6, -20);
+    glVertex3f(-3, 6, -20);
+    glEnd();
+    return 1;
+}
+
+int RedPixels(const std::vector<uint8_t>& rgba)
+{
+    int n = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        n += rgba[i] > 200 && rgba[i + 1] < 60 && rgba[i + 2] < 60 ? 1 : 0;
+    return n;
+}
+}  // namespace
+
+// X-Plane 12 renders its 3-D scene with reversed floating-point depth (and
+// says so in is_reverse_float_z): drawing that assumes the conventional depth
+// test there fails against the cleared buffer, as it did for the target in
+// the modern phase.
+TEST_F(StrictHostTest, TwelveRendersWithReversedDepth)
+{
+    for (const auto& c : {std::make_pair(11550, 1), std::make_pair(12000, 0)}) {
+        Start(c.first, Renderer::Modern, 160, 120);
+        simhost::CameraView view;
+        view.x = 0, view.y = 1, view.z = 0, view.zoom = 1;
+        host_->SetCamera(view);
+        ASSERT_EQ(1, XPLMRegisterDrawCallback(&ConventionalDepthSquare, xplm_Phase_Modern3D, 0, nullptr));
+        host_->Step(1);
+        int w = 0, h = 0;
+        const int red = RedPixels(host_->FramePixels(&w, &h));
+        if (c.second)
+            EXPECT_GT(red, 100) << c.first;
+        else
+            EXPECT_EQ(0, red) << c.first;
+        XPLMUnregisterDrawCallback(&ConventionalDepthSquare, xplm_Phase_Modern3D, 0, nullptr);
+        host_.reset();
     }
 }
 

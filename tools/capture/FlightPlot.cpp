@@ -120,7 +120,7 @@ bool writePlot(const CaptureDecode::Decoded& d, const std::string& title, const 
         }));
     fit(attitude);
 
-    Panel rates = panel(QStringLiteral("Body rates"), QStringLiteral("degrees/s"), T);
+    Panel rates = panel(QStringLiteral("Body rates and climb"), QStringLiteral("degrees/s, m/s"), T);
     add(rates,
         series<SensorSample>(d.sensors, QStringLiteral("P"), [](const SensorSample& s) { return s.p; }));
     add(rates,
@@ -163,6 +163,9 @@ bool writePlot(const CaptureDecode::Decoded& d, const std::string& title, const 
         add(links, s);
     }
     fit(links);
+    QFont small = links.chart->legend()->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    links.chart->legend()->setFont(small);
 
     const Panel panels[] = {altitude, attitude, rates, commands, gimbal, links};
     for (int i = 0; i < 6; ++i) {
