@@ -377,7 +377,9 @@ checkRuns() {
         t1="?"
       fi
       ok=0
-      [ -n "$back" ] && [ "$back" -le 3 ] && [ "$t1" != "?" ] && ok=1
+      # Back: reopened within 3 s of the start (log times), and strong on a once-a-second line
+      # within 4 s (the first second after the reopening is only partly covered).
+      [ -n "$back" ] && [ "$back" -le 4 ] && [ "$t1" != "?" ] && awk -v t="$t1" 'BEGIN { exit !(t <= 3) }' && ok=1
       verdict "$ok" "${names[i]} link: emulator killed at ${kill} s, started again at ${restart} s; its link reopened ${t1} s after the start and read strong again ${back:-never} s after it"
       from=$kill
       to=$((restart + ${back:-3} + 1))
