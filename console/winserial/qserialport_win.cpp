@@ -399,7 +399,10 @@ bool QSerialPort::readQueued()
             failWith(GetLastError(), ReadError);
             break;
         }
-        const DWORD want = qMax(status.cbInQue, kReadChunk);
+        // Only what the driver holds: a read of more may wait for it (Wine on a pty).
+        const DWORD want = qMin(status.cbInQue, 16 * kReadChunk);
+        if (want == 0)
+            break;
         const int at = readBuffer.size();
         readBuffer.resize(at + static_cast<int>(want));
         DWORD n = 0;
@@ -412,7 +415,7 @@ bool QSerialPort::readQueued()
             failWith(code, ReadError);
             break;
         }
-        if (n < want)
+        if (n == 0)
             break;
     }
     return readBuffer.size() > before;
@@ -446,6 +449,9 @@ void QSerialPort::onWriteDone()
     if (!ok && code == ERROR_IO_INCOMPLETE)
         return;
     io->writePending = false;
+    // A short write leaves the rest for the next one, ahead of what came since.
+    if (ok && n < DWORD(io->writeChunk.size()))
+        writeBuffer.prepend(io->writeChunk.mid(int(n)));
     io->writeChunk.clear();
     ResetEvent(io->writeOv.hEvent);
     if (!ok && code != ERROR_OPERATION_ABORTED) {
