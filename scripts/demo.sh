@@ -6,6 +6,7 @@
 # the console's start button. Prints once a second what the console shows;
 # at the end (--duration or Ctrl-C) saves screenshots and stops everything.
 #   bash scripts/demo.sh [--duration S] [--flight-only] [--out DIR] [--altitude M]
+#                        [--faults] [--garbage S] [--check]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -17,6 +18,13 @@ usage: bash scripts/demo.sh [--duration S] [--flight-only] [--out DIR] [--altitu
   --flight-only   the flight-only console (TolvoConsoleFlight) instead of the full edition
   --out DIR       folder for the screenshots and logs (default: build/demo/<date-time>)
   --altitude M    height the FCS emulator hovers at (default 10)
+  --faults        kill each emulator once the aircraft hovers (at 24, 32 and 40 s) and
+                  start it again a second later, under the same port name
+  --garbage S     random datagrams to the console's ports 10000, 7870 and 7860 for S
+                  seconds, from 48 s on (or once the faults are over)
+  --check         at the end, check the fault and garbage runs: each link back within
+                  3 s, the other links strong meanwhile, the hover within 0.5 m, nothing
+                  rejected by the FCS or the board; exit 1 when a check fails
 EOF
 }
 
@@ -24,17 +32,24 @@ duration=0
 edition=full
 out=""
 altitude=10
+faults=0
+garbage=0
+check=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --duration) duration=${2:?--duration needs seconds}; shift 2 ;;
     --flight-only) edition=flight; shift ;;
     --out) out=${2:?--out needs a folder}; shift 2 ;;
     --altitude) altitude=${2:?--altitude needs metres}; shift 2 ;;
+    --faults) faults=1; shift ;;
+    --garbage) garbage=${2:?--garbage needs seconds}; shift 2 ;;
+    --check) check=1; shift ;;
     -h|--help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
   esac
 done
 case "$duration" in ''|*[!0-9]*) echo "demo: --duration takes whole seconds" >&2; exit 2 ;; esac
+case "$garbage" in ''|*[!0-9]*) echo "demo: --garbage takes whole seconds" >&2; exit 2 ;; esac
 
 bash scripts/deps.sh
 bash scripts/build.sh
@@ -82,22 +97,8 @@ trap 'stop=1' INT TERM
 launch() {  # name log command...
   local name=$1 log=$2
   shift 2
-  setsid "$@" >"$log" 2>&1 </dev/null &
+  setsid "$@" >>"$log" 2>&1 </dev/null &
   started $! "$name"
-}
-
-# Waits until the emulator's log names the device behind its link path
-# ("... at PATH (DEVICE)"); prints the device.
-slaveOf() {  # log link-path pid
-  for _ in $(seq 100); do
-    if grep -qF " at $2 (" "$1" 2>/dev/null; then
-      grep -F " at $2 (" "$1" | head -1 | sed 's/.*(\(.*\))$/\1/'
-      return 0
-    fi
-    kill -0 "$3" 2>/dev/null || break
-    sleep 0.1
-  done
-  return 1
 }
 
 # --- the simulator folder and the console's folder ---------------------------
@@ -158,34 +159,52 @@ chmod +x "$SIM/X-Plane"
 printf '%s' "$SIM/X-Plane" >"$CONSOLE_DIR/xplaneplug-ins/xplanepath.txt"
 
 # --- the devices --------------------------------------------------------------
-ports=()
-launch fcs-emulator "$LOGS/fcs.log" "$BIN/tolvo_fcs_emulator" --pty-link "$RUN/fcs-port" --keys "$KEYS" \
-  --hover "$altitude" --type 2
-slave=$(slaveOf "$LOGS/fcs.log" "$RUN/fcs-port" "${pids[-1]}") || { cat "$LOGS/fcs.log" >&2; say "the FCS emulator did not start"; exit 1; }
-ports+=("$slave")
-say "FCS emulator on $slave (hovering at $altitude m)"
-if [ "$edition" = full ]; then
-  for device in gimbal_line tracker_board; do
-    program=$BIN/tolvo_${device}_emulator
-    if [ ! -x "$program" ]; then
-      say "$(basename "$program") is not built: that link stays silent"
-      continue
-    fi
-    args=()
+# Each on a pseudo-terminal behind a stable link name in the run folder, as a
+# USB adapter keeps its name on the same socket: an emulator started again
+# comes back under the same name, and the console is offered the link names.
+declare -A devicePid
+# Waits until the emulator's log names its link for the n-th time.
+linked() {  # log link-path pid n
+  for _ in $(seq 100); do
+    [ "$(grep -cF " at $2 (" "$1" 2>/dev/null)" -ge "$4" ] && return 0
+    kill -0 "$3" 2>/dev/null || break
+    sleep 0.1
+  done
+  return 1
+}
+startDevice() {  # fcs | gimbal_line | tracker_board
+  local device=$1 args=() n
+  case $device in
+    fcs) args=(--keys "$KEYS" --hover "$altitude" --type 2) ;;
     # The FCS reports the simulated aircraft's position (the simulator's start point, at the
     # hover height) and turns the gimbal: down to the ground ahead, right, left and back to the front.
-    [ "$device" = gimbal_line ] &&
-      args=(--lat 30 --lon 120 --alt "$altitude"
-            --rates -900 0 --step "10 rates 0 1500" --step "14 rates 0 -1500" --step "22 rates 0 1500" --step "26 rates 0 0")
-    launch "$device-emulator" "$LOGS/$device.log" "$program" --pty-link "$RUN/$device-port" "${args[@]}"
-    if slave=$(slaveOf "$LOGS/$device.log" "$RUN/$device-port" "${pids[-1]}"); then
-      ports+=("$slave")
-      say "${device//_/ } emulator on $slave"
+    gimbal_line) args=(--lat 30 --lon 120 --alt "$altitude"
+                       --rates -900 0 --step "10 rates 0 1500" --step "14 rates 0 -1500" --step "22 rates 0 1500" --step "26 rates 0 0") ;;
+  esac
+  n=$(( $(grep -cF " at $RUN/$device-port (" "$LOGS/$device.log" 2>/dev/null || true) + 1 ))
+  launch "$device-emulator" "$LOGS/$device.log" "$BIN/tolvo_${device}_emulator" --link "$RUN/$device-port" "${args[@]}"
+  devicePid[$device]=${pids[-1]}
+  linked "$LOGS/$device.log" "$RUN/$device-port" "${pids[-1]}" "$n"
+}
+devices=(fcs)
+startDevice fcs || { cat "$LOGS/fcs.log" >&2; say "the FCS emulator did not start"; exit 1; }
+say "FCS emulator on $RUN/fcs-port (hovering at $altitude m)"
+if [ "$edition" = full ]; then
+  for device in gimbal_line tracker_board; do
+    if [ ! -x "$BIN/tolvo_${device}_emulator" ]; then
+      say "tolvo_${device}_emulator is not built: that link stays silent"
+      continue
+    fi
+    if startDevice "$device"; then
+      devices+=("$device")
+      say "${device//_/ } emulator on $RUN/$device-port"
     else
       say "the ${device//_/ } emulator did not start (see $LOGS/$device.log)"
     fi
   done
 fi
+ports=()
+for device in "${devices[@]}"; do ports+=("$RUN/$device-port"); done
 
 # --- a display ----------------------------------------------------------------
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
@@ -207,7 +226,8 @@ portList=$(IFS=,; echo "${ports[*]}")
   cd "$CONSOLE_DIR"
   export TOLVO_EXTRA_SERIAL_PORTS=$portList QT_QPA_PLATFORM=xcb
   # The simple view's once-a-second line is what the console shows.
-  export QT_LOGGING_RULES="*.debug=false;tolvo.ui.simply.debug=true"
+  export QT_LOGGING_RULES="*.debug=false;tolvo.ui.simply.debug=true;tolvo.link.peer.debug=true"
+  export QT_MESSAGE_PATTERN="%{time hh:mm:ss.zzz} %{category}: %{message}"
   exec setsid "./$EXE" --record "$CAPTURE" >"$LOGS/console.log" 2>&1 </dev/null
 ) &
 started $! console
@@ -276,6 +296,8 @@ report() {  # seconds
   if [ -n "$links" ]; then
     # link states: k0 k1 k2 k3 k4 k5; gimbal pitch P yaw Y
     set -- $(echo "$links" | sed 's/.*link states: *//; s/;.*gimbal pitch/ /; s/ yaw / /')
+    printf '%s %s %s %s %s %s %s %s\n' "$now" "$1" "$2" "$3" "$4" "$5" "$6" \
+      "$(echo "$sim" | sed -n 's/.*alt range \([-0-9.]*\) \([-0-9.]*\) m.*/\1 \2/p')" >>"$RUN/states.txt"
     line="FCS $(word "$1")/$(word "$2")"
     [ "$edition" = full ] && line="$line  gimbal $(word "$3")/$(word "$4")  tracker $(word "$5")/$(word "$6")"
     [ "$edition" = full ] && line="$line | gimbal pitch $7 yaw $8${fcsGimbal:+ (FCS reads $fcsGimbal)}"
@@ -289,12 +311,116 @@ report() {  # seconds
   [ -n "$advice" ] && line="$line | advice: $advice"
   printf '[%4d s] %s\n' "$now" "$line"
 }
+# --- the fault and garbage runs ----------------------------------------------
+hoverFrom=20
+faultAt=(24 32 40)
+garbageFrom=24
+[ "$faults" = 1 ] && garbageFrom=48
+scheduled() {  # seconds
+  local i device
+  if [ "$faults" = 1 ]; then
+    for i in "${!devices[@]}"; do
+      device=${devices[i]}
+      if [ "$1" -eq "${faultAt[i]}" ]; then
+        kill -KILL "${devicePid[$device]}" 2>/dev/null || true
+        { wait "${devicePid[$device]}"; } 2>/dev/null || true
+        printf '%s kill %s %s\n' "$1" "$device" "$(date +%T.%3N)" >>"$RUN/faults.txt"
+        say "killed the ${device//_/ } emulator (pid ${devicePid[$device]})"
+      elif [ "$1" -eq $((faultAt[i] + 1)) ]; then
+        printf '%s start %s %s\n' "$1" "$device" "$(date +%T.%3N)" >>"$RUN/faults.txt"
+        if startDevice "$device"; then
+          say "started the ${device//_/ } emulator again on $RUN/$device-port"
+        else
+          say "the ${device//_/ } emulator did not start again"
+        fi
+      fi
+    done
+  fi
+  if [ "$garbage" -gt 0 ] && [ "$1" -eq "$garbageFrom" ]; then
+    launch udp-noise "$LOGS/noise.log" "$BIN/tolvo_udp_noise" --ports 10000,7870,7860 --duration "$garbage"
+    echo "$1 $((garbageFrom + garbage))" >"$RUN/garbage.txt"
+    say "random datagrams to the console's ports 10000, 7870 and 7860 for $garbage s"
+  fi
+}
+
+# Seconds of the day of an hh:mm:ss.zzz time.
+secondsOf() { echo "$1" | awk -F: '{ printf "%.3f", $1 * 3600 + $2 * 60 + $3 }'; }
+failed=0
+verdict() {  # ok text
+  if [ "$1" = 1 ]; then say "check passed: $2"; else say "CHECK FAILED: $2"; failed=1; fi
+}
+checkRuns() {
+  local states=$RUN/states.txt i j b sides device kill restart back col ok from to line reopened t0 t1
+  local names=(flight gimbal tracker)
+  [ -f "$states" ] || { verdict 0 "no link states were recorded"; return; }
+  # The hover: every simulator frame from $hoverFrom s on within 0.5 m.
+  line=$(awk -v from="$hoverFrom" -v alt="$altitude" 'NF >= 9 && $1 >= from {
+      n++; if ($8 < lo || n == 1) lo = $8; if ($9 > hi || n == 1) hi = $9 }
+      END { ok = n > 0 && lo >= alt - 0.5 && hi <= alt + 0.5; printf "%d %d %.2f %.2f", ok, n, lo, hi }' "$states")
+  set -- $line
+  verdict "$1" "the hover stayed between $3 and $4 m over $2 s from ${hoverFrom} s on (within 0.5 m of $altitude m)"
+  if [ "$faults" = 1 ]; then
+    for i in "${!devices[@]}"; do
+      device=${devices[i]}
+      kill=${faultAt[i]}
+      restart=$((kill + 1))
+      col=$((2 + 2 * i))
+      back=$(awk -v r="$restart" -v c="$col" '$1 > r && $c == 1 { print $1 - r; exit }' "$states" || true)
+      t0=$(awk -v d="$device" '$2 == "start" && $3 == d { print $4; exit }' "$RUN/faults.txt" 2>/dev/null || true)
+      reopened=$(grep "the ${names[i]} device is back on" "$LOGS/console.log" | head -1 | awk '{ print $1 }' || true)
+      if [ -n "$t0" ] && [ -n "$reopened" ]; then
+        t1=$(awk -v a="$(secondsOf "$t0")" -v b="$(secondsOf "$reopened")" 'BEGIN { printf "%.2f", b - a }')
+      else
+        t1="?"
+      fi
+      ok=0
+      # Back: reopened within 3 s of the start (log times), and strong on a once-a-second line
+      # within 4 s (the first second after the reopening is only partly covered).
+      [ -n "$back" ] && [ "$back" -le 4 ] && [ "$t1" != "?" ] && awk -v t="$t1" 'BEGIN { exit !(t <= 3) }' && ok=1
+      verdict "$ok" "${names[i]} link: emulator killed at ${kill} s, started again at ${restart} s; its link reopened ${t1} s after the start and read strong again ${back:-never} s after it"
+      from=$kill
+      to=$((restart + ${back:-3} + 1))
+      for j in "${!devices[@]}"; do
+        [ "$j" = "$i" ] && continue
+        # The gimbal plug-in sends a tracker command with each gimbal command it takes, so the
+        # tracker link's simulator side is silent while the gimbal line is away: only its serial
+        # side is held to strong then.
+        sides="both sides"
+        b=$((3 + 2 * j))
+        if [ "${devices[i]}" = gimbal_line ] && [ "${devices[j]}" = tracker_board ]; then
+          sides="the serial side (the plug-in sends tracker commands only with gimbal commands)"
+          b=$((2 + 2 * j))
+        fi
+        ok=$(awk -v f="$from" -v t="$to" -v a="$((2 + 2 * j))" -v b="$b" \
+          'BEGIN { ok = 1 } $1 >= f && $1 <= t { n++; if ($a != 1 || $b != 1) ok = 0 } END { print (ok && n > 0) ? 1 : 0 }' "$states")
+        verdict "$ok" "  the ${names[j]} link stayed strong on $sides from ${from} to ${to} s"
+      done
+    done
+  fi
+  if [ "$garbage" -gt 0 ]; then
+    line=$(grep 'in all' "$LOGS/noise.log" 2>/dev/null | tail -1 || true)
+    say "garbage run: ${line:-no noise sent} ($(grep -h '^sent .* to port' "$LOGS/noise.log" 2>/dev/null | sed 's/^sent //' | paste -sd, - || true))"
+    line=$(grep 'tolvo.link.peer' "$LOGS/console.log" | sed -n 's/.*; peer //p' | awk '{ last[$1] = $0 } END { for (p in last) printf "%s; ", last[p] }' || true)
+    say "the console's last drop counts: ${line:-none}"
+    line=$(grep -o '([0-9]* rejected)' "$LOGS/fcs.log" | tail -1 || true)
+    verdict "$([ "$line" = "(0 rejected)" ] && echo 1 || echo 0)" "the FCS rejected no sensor frame ${line:-(no totals)}"
+    if [ "$edition" = full ]; then
+      line=$(grep -o '([0-9]* rejected, [0-9]* other)' "$LOGS/gimbal_line.log" | tail -1 || true)
+      verdict "$([ "$line" = "(0 rejected, 0 other)" ] && echo 1 || echo 0)" "the gimbal line rejected no feedback frame ${line:-(no totals)}"
+      line=$(grep '^sent [0-9]* status frames; received' "$LOGS/tracker_board.log" | tail -1 | sed 's/.*received //' || true)
+      verdict "$(echo "$line" | grep -q '^0 release, 0 lock, 0 default-lock and [0-9]* status frames (0 bad' && echo 1 || echo 0)" \
+        "the tracker board got no release or lock frame and nothing bad: ${line:-(no totals)}"
+    fi
+  fi
+}
+
 say "once a second: link states serial/simulator side as the console shows them, aircraft, gimbal"
 t=0
 while [ "$stop" = 0 ]; do
   sleep 1 || true
   t=$((t + 1))
   kill -0 "$CONSOLE" 2>/dev/null || { say "the console has ended"; break; }
+  scheduled "$t"
   report "$t" || true
   [ "$duration" -gt 0 ] && [ "$t" -ge "$duration" ] && break
 done
@@ -340,3 +466,7 @@ else
   say "no capture was recorded"
 fi
 say "stopped; screenshots and logs in $RUN"
+if [ "$check" = 1 ]; then
+  checkRuns
+  [ "$failed" = 0 ] || exit 1
+fi

@@ -40,6 +40,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
@@ -627,6 +628,11 @@ int main(int argc, char** argv)
     }
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     UdpPeer peer;
+    // The peer stands for a plug-in that reads everything: a receive buffer
+    // large enough that a burst is counted as the relay delivered it, not as
+    // the default buffer dropped it.
+    const int receiveBuffer = 4 << 20;
+    setsockopt(peer.Fd(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     std::printf(
         "relay benchmark: %d runs; %d frames of %d bytes each way at 10.025 ms and at 10 ms, %d at the "
         "%d-baud line rate (%.3f ms); pty %s, peer 127.0.0.1:%u\n",

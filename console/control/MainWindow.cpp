@@ -447,8 +447,10 @@ void MainWindow::portOpened(ConnectHelper* connector, bool ok)
         return;
     }
     if (!ok) {
-        showWarningBox(this, QStringLiteral("错误"), QStringLiteral("打开串口失败"));
+        // Closed before the box: its event loop may bring a new open of this
+        // link, which must outlive the box.
         link->helper->disconnectSerial();
+        showWarningBox(this, QStringLiteral("错误"), QStringLiteral("打开串口失败"));
         return;
     }
     // Auto-detection opens ports the list may not hold yet.
@@ -478,8 +480,8 @@ void MainWindow::udpOpened(ConnectHelper* connector, bool ok)
     if (!link)
         return;
     if (!ok) {
-        showWarningBox(this, QStringLiteral("错误"), QStringLiteral("Udp连接失败"));
         link->helper->disconnectUdp();
+        showWarningBox(this, QStringLiteral("错误"), QStringLiteral("Udp连接失败"));
         return;
     }
     link->hostEdit->setEnabled(false);

@@ -3,23 +3,24 @@
 #include "Capture.h"
 
 #include "FrameQueue.h"
+#include "LinkThread.h"
 #include "PortHandler.h"
 #include "udphandler.h"
 
-#include <QPointer>
-#include <QThread>
+#include <QLoggingCategory>
 
-#include <climits>
 #include <map>
 #include <memory>
 #include <mutex>
+
+Q_LOGGING_CATEGORY(lcConnect, "tolvo.link.connect")
 
 namespace {
 
 constexpr int kFromSerialTag = 1;
 constexpr int kToSerialTag = 2;
-constexpr unsigned long kCloseWaitMs = 1000;
-constexpr unsigned long kStopWaitMs = 3000;
+// How long the destructor gives the link's thread to close both sides.
+constexpr unsigned long kStopWaitMs = 2000;
 
 struct Factories
 {
@@ -73,24 +74,24 @@ Handler* makeHandler(const std::map<LinkKind, Factory>& map, LinkKind kind)
 
 ConnectHelper::ConnectHelper(OpenListener* l, QObject* parent)
     : QObject(parent)
+    , linkThread(new LinkThread(QStringLiteral("Link")))
     , listener(l)
 {
+    // Whoever emits closeUdp (auto-open does, keeping the handler): the UDP
+    // side is down from then on.
+    connect(this, &ConnectHelper::closeUdp, this, &ConnectHelper::onCloseUdpAsked, Qt::DirectConnection);
 }
 
 ConnectHelper::~ConnectHelper()
 {
     disconnectUdp();
     disconnectSerial();
-    // Forgotten handlers still closing end now; their thread objects are our
-    // children and go with us.
-    // Every thread child is a released handler's (HandlerThread::release).
-    for (QThread* child : findChildren<QThread*>(QString(), Qt::FindDirectChildrenOnly)) {
-        auto* t = static_cast<HandlerThread::LinkThread*>(child);
-        if (!t->waitHandedOver(kStopWaitMs)) {
-            t->quit();
-            t->waitHandedOver(ULONG_MAX);
-        }
-    }
+    // The thread closes and deletes both handlers, then ends; one that hangs
+    // is left to end by itself rather than holding the caller.
+    if (linkThread->finish(kStopWaitMs))
+        delete linkThread;
+    else
+        qCWarning(lcConnect) << "link thread still closing; left to end by itself";
 }
 
 void ConnectHelper::setPortHandlerFactory(LinkKind kind, PortHandlerFactory factory)
@@ -139,7 +140,9 @@ void ConnectHelper::openSerialAs(LinkKind kind, const QString& portName, int bau
 {
     if (!portHandler) {
         portHandler = makeHandler<PortHandler>(factories().ports, kind);
+        portHandler->useLinkMemory(serialMemory);
         portHandler->setCaptureSide(Capture::serialSide(capturedLink(kind)));
+        portHandler->attach(linkThread);
     }
     baud = baudRate;
     portHandler->open(portName, baudRate, this);
@@ -151,6 +154,7 @@ void ConnectHelper::openUdpAs(LinkKind kind, const QString& remoteIp, const QStr
     if (!udpHandler) {
         udpHandler = makeHandler<UdpHandler>(factories().udps, kind);
         udpHandler->setCaptureSide(Capture::udpSide(capturedLink(kind)));
+        udpHandler->attach(linkThread);
     }
     udpHandler->open(remoteIp, localPort, remotePort, this);
 }
@@ -161,7 +165,8 @@ void ConnectHelper::onOpenPortResult(bool result)
     // then null or another object) is stale.
     if (!portHandler || sender() != static_cast<QObject*>(portHandler))
         return;
-    if (result && portHandler && udpHandler)
+    serialUp = result;
+    if (result && udpUp)
         linkQueues();
     if (listener)
         listener->portOpened(this, result);
@@ -171,42 +176,60 @@ void ConnectHelper::onOpenUdpResult(bool result)
 {
     if (!udpHandler || sender() != static_cast<QObject*>(udpHandler))
         return;
-    if (result && portHandler && udpHandler)
+    udpUp = result;
+    if (result && serialUp)
         linkQueues();
     if (listener)
         listener->udpOpened(this, result);
 }
 
+// Both handlers take the new pair on the link's thread, in the order asked.
 void ConnectHelper::linkQueues()
 {
     auto fromSerial = std::make_shared<FrameQueue>();
     auto toSerial = std::make_shared<FrameQueue>();
     fromSerial->setTag(kFromSerialTag);
     toSerial->setTag(kToSerialTag);
-    portHandler->setQueues(toSerial, fromSerial);
-    udpHandler->setQueues(toSerial, fromSerial);
+    PortHandler* p = portHandler;
+    UdpHandler* u = udpHandler;
+    linkThread->post([p, u, toSerial, fromSerial] {
+        p->setQueues(toSerial, fromSerial);
+        u->setQueues(toSerial, fromSerial);
+    });
 }
 
 void ConnectHelper::detachQueues()
 {
-    if (portHandler)
-        portHandler->setQueues(nullptr, nullptr);
-    if (udpHandler)
-        udpHandler->setQueues(nullptr, nullptr);
+    PortHandler* p = portHandler;
+    UdpHandler* u = udpHandler;
+    if (!p && !u)
+        return;
+    linkThread->post([p, u] {
+        if (p)
+            p->setQueues(nullptr, nullptr);
+        if (u)
+            u->setQueues(nullptr, nullptr);
+    });
 }
 
 void ConnectHelper::disconnectSerial()
 {
     detachQueues();
+    serialUp = false;
     emit closePortConnect();
     retire(portHandler);
 }
 
 void ConnectHelper::disconnectUdp()
 {
-    detachQueues();
     emit closeUdp();
     retire(udpHandler);
+}
+
+void ConnectHelper::onCloseUdpAsked()
+{
+    detachQueues();
+    udpUp = false;
 }
 
 void ConnectHelper::onPortLost()
@@ -214,26 +237,24 @@ void ConnectHelper::onPortLost()
     if (!portHandler || sender() != static_cast<QObject*>(portHandler))
         return;
     detachQueues();
+    serialUp = false;
     retire(portHandler);
     if (listener)
         listener->serialLost(this);
     emit serialLost();
 }
 
-// Forgets the handler, which is closing (or has closed) on its own thread and
-// is deleted there when the thread ends.
+// Forgets the handler: its thread deletes it after the close asked for
+// before (the handler closes what is still open when deleted).
 template <typename Handler> void ConnectHelper::retire(Handler*& handler)
 {
     Handler* h = handler;
     handler = nullptr;
     if (!h)
         return;
-    QPointer<HandlerThread::LinkThread> thread = static_cast<HandlerThread::LinkThread*>(h->workerThread());
-    h->release(this);
-    // Closing takes a few milliseconds; waiting for it here means the port
-    // is free again when the disconnect returns, so an immediate reopen works.
-    if (thread)
-        thread->waitHandedOver(kCloseWaitMs);
+    // Our later closes are for its successor, not for it.
+    disconnect(this, nullptr, h, nullptr);
+    linkThread->post([h] { delete h; });
 }
 
 int ConnectHelper::serialFrameCount()

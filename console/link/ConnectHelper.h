@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OpenListener.h"
+#include "PortHandler.h"
 
 #include <QObject>
 #include <QString>
@@ -8,18 +9,19 @@
 #include <functional>
 
 class FrameQueue;
-class PortHandler;
+class LinkThread;
 class QThread;
 class UdpHandler;
 
 // Which handler classes a link uses.
 enum class LinkKind { Plain, Gimbal, Tracker };
 
-// One relay: pairs a serial handler with a UDP handler, links the two queues
-// between them (both handlers hold them), reports the open results and the
-// loss of the serial device to its owner and tears either side down. A
-// forgotten handler is deleted on its own thread when that thread ends.
-// Lives on the user-interface thread.
+// One relay: pairs a serial handler with a UDP handler on the link's one
+// thread (LinkThread), links the two queues between them once both sides are
+// open, reports the open results and the loss of the serial device to its
+// owner and tears either side down. Closing, deleting and reopening are all
+// done on the link's thread in the order asked, so the user-interface
+// thread, where the ConnectHelper lives, never waits for a link.
 class ConnectHelper : public QObject
 {
     Q_OBJECT
@@ -39,8 +41,9 @@ public:
     void openGimbalUdp(const QString& remoteIp, const QString& localPort, const QString& remotePort);
     void openTrackerUdp(const QString& remoteIp, const QString& localPort, const QString& remotePort);
 
-    // Close one side on its own thread and forget its handler; the next
-    // open creates a new one. Both handlers drop the queues.
+    // Close one side on the link's thread and forget its handler; the next
+    // open creates a new one (its thread closes the old one first). Both
+    // handlers drop the queues.
     void disconnectSerial();
     void disconnectUdp();
 
@@ -74,6 +77,7 @@ signals:
     void serialLost();
 
 private:
+    void onCloseUdpAsked();
     void openSerialAs(LinkKind kind, const QString& portName, int baudRate);
     void openUdpAs(LinkKind kind, const QString& remoteIp, const QString& localPort,
                    const QString& remotePort);
@@ -81,8 +85,14 @@ private:
     void detachQueues();
     template <typename Handler> void retire(Handler*& handler);
 
+    LinkThread* linkThread = nullptr;
     PortHandler* portHandler = nullptr;
     UdpHandler* udpHandler = nullptr;
     OpenListener* listener = nullptr;
     int baud = 0;
+    // What the results said, until a close: the queues are linked only
+    // between two open sides.
+    bool serialUp = false;
+    bool udpUp = false;
+    std::shared_ptr<PortHandler::LinkMemory> serialMemory;
 };

@@ -2,6 +2,7 @@
 
 #include "Capture.h"
 #include "ConnectHelper.h"
+#include "DueTimer.h"
 #include "wire/Frame.h"
 #include "FrameQueue.h"
 #include "QNProtocolBase.h"
@@ -12,6 +13,11 @@
 #include <QTimer>
 
 #include <chrono>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
 
 Q_LOGGING_CATEGORY(lcSerial, "tolvo.link.serial")
 
@@ -31,19 +37,35 @@ qint64 nowUs()
 
 }  // namespace
 
-PortHandler::PortHandler()
-    : workThread(this, QStringLiteral("PortHandler"))
-{
-}
+PortHandler::PortHandler() = default;
 
 PortHandler::~PortHandler()
 {
-    workThread.join(3000);
+    shutDown();
     setQueues(nullptr, nullptr);
     delete writeTimer;
     delete parser;
     delete writeBlock;
     delete port;
+}
+
+void PortHandler::shutDown()
+{
+    if (ownThread) {
+        ownThread->post([this] { closePort(); });
+        ownThread.reset();  // ends after the close
+        linkThread = nullptr;
+    } else if (linkThread && linkThread->isCurrent() && port) {
+        closePort();
+    }
+}
+
+void PortHandler::attach(LinkThread* thread)
+{
+    if (linkThread || !thread)
+        return;
+    linkThread = thread;
+    moveToThread(thread);
 }
 
 void PortHandler::open(const QString& portName, int baudRate, ConnectHelper* c)
@@ -58,19 +80,26 @@ void PortHandler::open(const QString& portName, int baudRate, ConnectHelper* c)
                 Qt::UniqueConnection);
         connect(this, SIGNAL(portLost()), static_cast<QObject*>(c), SLOT(onPortLost()), unique);
     }
-    if (workThread->isRunning()) {
+    if (opening || portOpen) {
         qCDebug(lcSerial) << "open refused, handler already open on" << name;
         emit openPortResult(false);
         return;
     }
-    workThread.wait(3000);
     name = portName;
     baud = baudRate;
-    workThread.start();
+    if (!linkThread) {
+        ownThread = std::make_unique<LinkThread>(QStringLiteral("PortHandler"));
+        attach(ownThread.get());
+    }
+    opening = true;
+    // After a close still to be done on the thread: nobody waits.
+    linkThread->post([this] { run(); });
 }
 
 void PortHandler::run()
 {
+    if (!opening)
+        return;  // closed before the thread came to it
     port = new QSerialPort;
     port->setPortName(name);
     port->setFlowControl(QSerialPort::NoFlowControl);
@@ -79,8 +108,8 @@ void PortHandler::run()
         delete port;
         port = nullptr;
         portOpen = false;
+        opening = false;
         emit openPortResult(false);
-        workThread.finish();
         return;
     }
     port->setBaudRate(baud, QSerialPort::AllDirections);
@@ -93,10 +122,7 @@ void PortHandler::run()
     writeBlock = new Block{};
     blockWaiting = false;
     wroteOnce = false;
-    writeTimer = new QTimer(this);
-    writeTimer->setTimerType(Qt::PreciseTimer);
-    writeTimer->setSingleShot(true);
-    connect(writeTimer, SIGNAL(timeout()), this, SLOT(writeData()));
+    writeTimer = new DueTimer([this] { writeData(); });
     connect(port, SIGNAL(readyRead()), this, SLOT(readData()));
     errorsInARow = 0;
     connect(port, &QSerialPort::readyRead, this, [this] { errorsInARow = 0; });
@@ -104,6 +130,7 @@ void PortHandler::run()
             [this](QSerialPort::SerialPortError e) { onPortError(e); });
 
     portOpen = true;
+    opening = false;
     qCDebug(lcSerial) << "opened" << name << "at" << baud;
     Capture::setSerialPort(recordedSide(), name, baud);
     emit openPortResult(true);
@@ -174,9 +201,14 @@ bool PortHandler::isLinked() const
     return fromSerial != nullptr;
 }
 
-// Any thread (the UDP side's push): one queued call to writeData at a time.
+// The UDP side's push: on the link's thread the block is written in the same
+// pass; from another thread, one queued call to writeData at a time.
 void PortHandler::wakeWriter()
 {
+    if (linkThread && linkThread->isCurrent()) {
+        writeData();
+        return;
+    }
     if (!writeWakePending.exchange(true))
         QMetaObject::invokeMethod(this, "writeData", Qt::QueuedConnection);
 }
@@ -204,31 +236,50 @@ void PortHandler::writeData()
         const qint64 early = wroteOnce ? lastWriteUs + kWritePeriodUs - now : 0;
         if (early > 0) {
             if (!writeTimer->isActive())
-                writeTimer->start(int((early + 999) / 1000));
+                writeTimer->startAt(lastWriteUs + kWritePeriodUs);
             return;
         }
         blockWaiting = false;
         wroteOnce = true;
         lastWriteUs = now;
-        const char* data = reinterpret_cast<const char*>(writeBlock->data);
-        qint64 done = 0;
-        while (done < writeBlock->length) {
-            const qint64 n = port->write(data + done, writeBlock->length - done);
-            if (n <= 0) {
-                // Dropped once; the next block goes on.
-                if (refusedWrites++ % 1000 == 0)
-                    qCDebug(lcSerial) << "write refused on" << name << port->errorString()
-                                      << "- block dropped, total" << refusedWrites;
-                break;
-            }
-            done += n;
-        }
-        Capture::record(recordedSide(), Capture::Out, data, int(done));
-        // Hand the bytes to the device now, without waiting.
-        if (done == writeBlock->length)
-            port->flush();
+        writeToPort(reinterpret_cast<const char*>(writeBlock->data), writeBlock->length);
         if (!portOpen)
             return;  // the port failed while writing
+    }
+}
+
+// The one place a block is written to the port. With nothing pending there
+// it goes in one call; what the device does not take now, and every block
+// behind others still pending, waits in the port's own buffer.
+void PortHandler::writeToPort(const char* data, int length)
+{
+    qint64 done = 0;
+#ifdef Q_OS_UNIX
+    if (port->bytesToWrite() == 0) {
+        const ssize_t n = ::write(port->handle(), data, size_t(length));
+        if (n == length) {
+            Capture::record(recordedSide(), Capture::Out, data, length);
+            return;
+        }
+        if (n > 0)
+            done = n;
+        else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            done = -1;
+    }
+#endif
+    while (done >= 0 && done < length) {
+        const qint64 n = port->write(data + done, length - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (done > 0)
+        Capture::record(recordedSide(), Capture::Out, data, int(done));
+    if (done < length) {
+        // Dropped once; the next block goes on.
+        if (refusedWrites++ % 1000 == 0)
+            qCDebug(lcSerial) << "write refused on" << name << port->errorString() << "- block dropped, total"
+                              << refusedWrites;
     }
 }
 
@@ -289,6 +340,7 @@ void PortHandler::closePort()
 {
     setQueues(nullptr, nullptr);
     portOpen = false;
+    opening = false;
     if (writeTimer) {
         writeTimer->stop();
         delete writeTimer;
@@ -312,7 +364,6 @@ void PortHandler::closePort()
         port = nullptr;
         qCDebug(lcSerial) << "closed" << name;
     }
-    workThread.finish();
 }
 
 void PortHandler::setQueues(std::shared_ptr<FrameQueue> to, std::shared_ptr<FrameQueue> from)
@@ -361,12 +412,7 @@ bool PortHandler::foreignItemsSeen() const
     return foreignSeen;
 }
 
-bool PortHandler::waitStopped(unsigned long ms)
-{
-    return workThread.wait(ms);
-}
-
 QThread* PortHandler::workerThread() const
 {
-    return workThread.get();
+    return linkThread;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Block.h"
-#include "HandlerThread.h"
+#include "LinkThread.h"
 #include "Parselistener.h"
 
 #include <QLoggingCategory>
@@ -15,19 +15,25 @@
 Q_DECLARE_LOGGING_CATEGORY(lcSerial)
 
 class ConnectHelper;
+class DueTimer;
 class FrameQueue;
 class QNProtocolBase;
 class QSerialPort;
 class QThread;
 class QTimer;
 
-// Serial half of a relay. Lives on a thread of its own (moved there at
-// construction), owns the serial port, cuts the incoming stream into frames
-// and forwards each valid frame as one block to the UDP side (fromSerial).
-// A block from the UDP side (toSerial) is written at once when 5 ms have
-// passed since the previous write, else when they are up (a single-shot
-// timer, armed only while a block waits). A port that fails under it (device
-// gone) is closed as a close does and reported with portLost().
+// Serial half of a relay. Lives on its link's thread (LinkThread, shared with
+// the UDP half; a handler used alone makes a thread of its own), owns the
+// serial port, cuts the incoming stream into frames and forwards each valid
+// frame as one block to the UDP side (fromSerial), which sends it in the same
+// pass. A block from the UDP side (toSerial) is written in the pass that
+// queues it when 5 ms have passed since the previous write, else when they
+// are up (a single-shot timer, armed only while a block waits); with nothing
+// pending at the port it is written in one call. A port that fails under it
+// (device gone) is closed as a close does and reported with portLost().
+//
+// Where frames are received and sent: onFrame (every valid frame, from the
+// parser) and writeToPort.
 class PortHandler : public QObject, public Parselistener
 {
     Q_OBJECT
@@ -47,8 +53,8 @@ public:
     ~PortHandler() override;
 
     // User-interface thread. Reports false (openPortResult) when the handler
-    // is already open or opening; otherwise starts the thread, which opens
-    // the port and reports the result.
+    // is already open or opening; otherwise its thread opens the port (after
+    // whatever was asked of it before) and reports the result.
     void open(const QString& portName, int baudRate, ConnectHelper* connector);
 
     // Any thread. The handler holds the queues until it is given others (or
@@ -63,18 +69,26 @@ public:
     bool isOpen() const;
     bool foreignItemsSeen() const;
 
-    // The handler's thread; it ends when the port fails to open or is closed.
+    // The handler's thread.
     QThread* workerThread() const;
+    // Owner's thread, before the first open: the link's thread to live on.
+    // Without one, open makes a thread of the handler's own.
+    void attach(LinkThread* thread);
+
+    // What a relay's serial side keeps from one connection of its link to
+    // the next. The link holds it and gives it to each new handler before its
+    // first open; it is used on the link's thread only.
+    struct LinkMemory
+    {
+        virtual ~LinkMemory() = default;
+    };
+    // A subclass that keeps something takes its memory here (making it when
+    // memory is empty or of another kind).
+    virtual void useLinkMemory(std::shared_ptr<LinkMemory>& memory) { (void)memory; }
 
     // The link side the handler records as (Capture); -1: none. Set before open.
     void setCaptureSide(int side) { captureSide.store(side, std::memory_order_relaxed); }
     int recordedSide() const { return captureSide.load(std::memory_order_relaxed); }
-
-    // Waits until the thread has ended; call it before deleting the handler
-    // (a subclass's destructor runs first).
-    bool waitStopped(unsigned long ms);
-    // Instead of deleting a started handler: see HandlerThread::release.
-    void release(QObject* owner) { workThread.release(owner); }
 
     // Parser delivery, on the handler's thread.
     void onFrame(bool valid, uchar* frame, int frameLen) override;
@@ -101,12 +115,16 @@ protected:
     int pushFromSerial(const void* data, int length);
     bool isLinked() const;
     void countForwardedFrame() { frameCount.fetch_add(1, std::memory_order_relaxed); }
+    // For the destructors: closes the port on the handler's thread (a thread
+    // of its own then ends). A subclass's destructor calls it first.
+    void shutDown();
 
     uchar readBuffer[kReadBufferSize] = {};
 
 private:
     bool itemsFitFrame(const uchar* frame, int frameLen);
     void wakeWriter();
+    void writeToPort(const char* data, int length);
     void onPortError(int error);
     bool deviceGone(int error) const;
     void closePort();
@@ -118,8 +136,9 @@ private:
     std::shared_ptr<FrameQueue> toSerial;
     std::shared_ptr<FrameQueue> fromSerial;
     std::atomic<bool> portOpen{false};
+    std::atomic<bool> opening{false};
     std::atomic<bool> writeWakePending{false};
-    QTimer* writeTimer = nullptr;
+    DueTimer* writeTimer = nullptr;
     Block* writeBlock = nullptr;
     bool blockWaiting = false;  // writeBlock holds a block not yet written
     bool wroteOnce = false;
@@ -130,5 +149,6 @@ private:
     std::atomic<bool> foreignSeen{false};
     quint64 refusedWrites = 0;
     std::atomic<int> captureSide{-1};
-    HandlerThread workThread;
+    LinkThread* linkThread = nullptr;
+    std::unique_ptr<LinkThread> ownThread;
 };

@@ -7,12 +7,22 @@
 using namespace GimbalLineWire;
 using namespace GimbalRecords;
 
+void GimbalPortHandler::useLinkMemory(std::shared_ptr<LinkMemory>& linkMemory)
+{
+    auto kept = std::dynamic_pointer_cast<Memory>(linkMemory);
+    if (!kept) {
+        kept = memory;
+        linkMemory = kept;
+    }
+    memory = kept;
+}
+
 void GimbalPortHandler::onFrame(bool valid, uchar* frame, int frameLen)
 {
     if (!valid || frameLen < FrameWire::kMinFrameSize)
         return;
     // The frame in which the first gimbal item arrives is not counted.
-    if (gimbalItemsSeen)
+    if (memory->gimbalItemsSeen)
         countForwardedFrame();
 
     const uchar* itemsEnd = frame + frameLen - FrameWire::kCrcSize;
@@ -32,13 +42,13 @@ void GimbalPortHandler::onFrame(bool valid, uchar* frame, int frameLen)
         switch (item[FrameWire::kItemIdOffset]) {
         case kNavigationItem:
             if (length >= kNavMinLength) {
-                gimbalItemsSeen = true;
+                memory->gimbalItemsSeen = true;
                 takeNavigation(data);
             }
             break;
         case kCommandItem:
             if (length >= kCmdMinLength) {
-                gimbalItemsSeen = true;
+                memory->gimbalItemsSeen = true;
                 takeCommand(data);
             }
             break;
@@ -61,10 +71,10 @@ void GimbalPortHandler::takeNavigation(const uchar* data)
 
 void GimbalPortHandler::takeCommand(const uchar* data)
 {
-    lastValue1 = le::readI16(data + kCmdValue1);
-    lastValue2 = le::readI16(data + kCmdValue2);
+    memory->lastValue1 = le::readI16(data + kCmdValue1);
+    memory->lastValue2 = le::readI16(data + kCmdValue2);
     updateZoom(le::readI16(data + kCmdZoom));
-    sendRecord(lastValue1, lastValue2, kModeNone);
+    sendRecord(memory->lastValue1, memory->lastValue2, kModeNone);
 }
 
 void GimbalPortHandler::takeMode(const uchar* data, int length)
@@ -73,9 +83,9 @@ void GimbalPortHandler::takeMode(const uchar* data, int length)
     const bool hasValues = sub == kSubLockAt || sub == kSubRelease;
     if (hasValues && length < kModeValuesMinLength)
         return;
-    gimbalItemsSeen = true;
+    memory->gimbalItemsSeen = true;
     if (!hasValues) {
-        sendRecord(lastValue1, lastValue2, kModeNone);
+        sendRecord(memory->lastValue1, memory->lastValue2, kModeNone);
         return;
     }
     const int16_t a = le::readI16(data + kModeValue1);
@@ -88,16 +98,16 @@ void GimbalPortHandler::takeMode(const uchar* data, int length)
 
 void GimbalPortHandler::updateZoom(int16_t request)
 {
-    int level = zoomLevel;
+    int level = memory->zoomLevel;
     if (request > 0)
-        level += zoomStep;
+        level += memory->zoomStep;
     else if (request < 0)
-        level -= zoomStep;
+        level -= memory->zoomStep;
     if (level > kZoomMax)
         level = kZoomMax;
     else if (level < kZoomMin)
         level = kZoomMin;
-    zoomLevel = static_cast<int16_t>(level);
+    memory->zoomLevel = static_cast<int16_t>(level);
 }
 
 void GimbalPortHandler::sendRecord(int16_t a, int16_t b, uchar mode)
@@ -108,6 +118,6 @@ void GimbalPortHandler::sendRecord(int16_t a, int16_t b, uchar mode)
     le::writeI16(record + kCommandB, b);
     record[kCommandMode] = mode;
     record[kCommandEnable] = kEnableRates;
-    record[kCommandZoom] = static_cast<uchar>(zoomLevel & 0xFF);
+    record[kCommandZoom] = static_cast<uchar>(memory->zoomLevel & 0xFF);
     pushFromSerial(record, kCommandSize);
 }

@@ -14,6 +14,11 @@ class GimbalPortHandler : public PortHandler
 
 public:
     GimbalPortHandler() = default;
+    ~GimbalPortHandler() override { shutDown(); }
+
+    // The zoom level and the remembered values live with the link, so they
+    // survive closing and reopening its serial side.
+    void useLinkMemory(std::shared_ptr<LinkMemory>& memory) override;
 
     // Parser delivery, on the handler's thread.
     void onFrame(bool valid, uchar* frame, int frameLen) override;
@@ -25,9 +30,13 @@ private:
     void updateZoom(int16_t request);
     void sendRecord(int16_t a, int16_t b, uchar mode);
 
-    int16_t lastValue1 = 0;
-    int16_t lastValue2 = 0;
-    int16_t zoomLevel = 0;
-    int16_t zoomStep = 7;
-    bool gimbalItemsSeen = false;
+    struct Memory : LinkMemory
+    {
+        int16_t lastValue1 = 0;
+        int16_t lastValue2 = 0;
+        int16_t zoomLevel = 0;
+        int16_t zoomStep = 7;
+        bool gimbalItemsSeen = false;
+    };
+    std::shared_ptr<Memory> memory = std::make_shared<Memory>();
 };

@@ -12,6 +12,7 @@ class GimbalUdpHandler : public UdpHandler
 
 public:
     GimbalUdpHandler() = default;
+    ~GimbalUdpHandler() override { shutDown(); }
 
     // Each received datagram, on the handler's thread.
     void onFrame(bool valid, uchar* data, int length) override;

@@ -12,6 +12,7 @@ class TrackerPortHandler : public PortHandler
 
 public:
     TrackerPortHandler() = default;
+    ~TrackerPortHandler() override { shutDown(); }
 
 public slots:
     void readData() override;

@@ -40,21 +40,18 @@ TrackerUdpHandler::TrackerUdpHandler(int periodMs)
     statusFrame[kBfKind] = kKindStatus;
     statusFrame[kScMarker] = kStatusMarker;
     setChecksum(statusFrame);
-    // The timer belongs to the handler's thread: it goes with that thread's
-    // end (close or failed open), before the thread's event loop is gone.
-    connect(
-        workerThread(), &QThread::finished, this, [this] { stopTimer(); }, Qt::DirectConnection);
 }
 
 TrackerUdpHandler::~TrackerUdpHandler()
 {
-    // The owner closes the handler before deleting it; otherwise its thread
-    // is ended here, which also takes the timer down.
-    QThread* thread = workerThread();
-    if (thread->isRunning() && !thread->wait(3000)) {
-        thread->quit();
-        thread->wait();
-    }
+    // Closed on the handler's thread first, which takes the timer down there.
+    shutDown();
+    stopTimer();
+}
+
+// The timer belongs to the handler's thread: it goes with every close.
+void TrackerUdpHandler::closed()
+{
     stopTimer();
 }
 

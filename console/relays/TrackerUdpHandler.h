@@ -35,6 +35,9 @@ protected slots:
     // Starts the send timer, then binds as the plain handler does.
     void run() override;
 
+protected:
+    void closed() override;
+
 private slots:
     void onSendTimeout();
 

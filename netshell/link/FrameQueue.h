@@ -9,11 +9,13 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcFrameQueue)
 
-// Bounded queue of byte blocks between one producer and one consumer thread.
-// When full, a push overwrites the oldest block, so the producer never waits.
-// The consumer sleeps until a push calls its waker; nobody polls. Both
-// handlers of a link hold the queue (shared ownership), so it lives as long
-// as either still uses it.
+// Bounded queue of byte blocks between one producer and one consumer (the two
+// sides of a link, on the link's one thread, or on two threads). When full, a
+// push overwrites the oldest block, so the producer never waits. A push calls
+// the consumer's waker, which on the same thread takes the block at once (so
+// a block waits here only while its consumer cannot take it: the 5 ms rule,
+// a full socket); nobody polls. Both handlers of a link hold the queue
+// (shared ownership), so it lives as long as either still uses it.
 class FrameQueue
 {
 public:

@@ -18,6 +18,8 @@ void SpacingGate::passed(int64_t nowUs)
 
 bool SpacingGate::offer(int64_t nowUs, const unsigned char* data, int length)
 {
+    if (holding)
+        ++superseded;
     if (!passedOne || nowUs >= dueUs()) {
         holding = false;
         passed(nowUs);

@@ -34,6 +34,8 @@ public:
     bool takeDue(int64_t nowUs, Block* out);
 
     bool hasHeld() const { return holding; }
+    // Held blocks that a newer one replaced before they were due.
+    uint64_t supersededCount() const { return superseded; }
     // When the next block may pass.
     int64_t dueUs() const;
 
@@ -45,5 +47,6 @@ private:
     int64_t lastPass = 0;  // when the last block passed
     bool passedOne = false;
     bool holding = false;
+    uint64_t superseded = 0;
     Block held{};
 };

@@ -1,6 +1,7 @@
 #include "udphandler.h"
 
 #include "Capture.h"
+#include "DueTimer.h"
 #include "FrameQueue.h"
 #include "wire/DatagramChecks.h"
 #include "dottedaddress.h"
@@ -8,32 +9,37 @@
 #include <QThread>
 #include <QUdpSocket>
 
-#include <chrono>
-
 Q_LOGGING_CATEGORY(lcUdp, "tolvo.link.udp")
 
-namespace {
-
-int64_t microsecondsOf(Udpthread::Clock::time_point t)
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
-}
-
-}  // namespace
-
-UdpHandler::UdpHandler()
-    : workThread(this, QStringLiteral("UdpHandler"))
-{
-    sender.setTimedWork([this] { releaseHeld(); });
-}
+UdpHandler::UdpHandler() = default;
 
 UdpHandler::~UdpHandler()
 {
-    workThread.join(3000);
+    shutDown();
     sender.stop();
     sender.setQueue(nullptr);
     setQueues(nullptr, nullptr);
+    delete holdTimer;
     delete socket;
+}
+
+void UdpHandler::shutDown()
+{
+    if (ownThread) {
+        ownThread->post([this] { onCloseUdp(); });
+        ownThread.reset();  // ends after the close
+        linkThread = nullptr;
+    } else if (linkThread && linkThread->isCurrent() && socket) {
+        onCloseUdp();
+    }
+}
+
+void UdpHandler::attach(LinkThread* thread)
+{
+    if (linkThread || !thread)
+        return;
+    linkThread = thread;
+    moveToThread(thread);
 }
 
 void UdpHandler::open(const QString& ip, const QString& localText, const QString& remoteText, QObject* c)
@@ -41,9 +47,9 @@ void UdpHandler::open(const QString& ip, const QString& localText, const QString
     if (c) {
         const auto unique = static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection);
         connect(this, SIGNAL(openUdpResult(bool)), c, SLOT(onOpenUdpResult(bool)), unique);
-        // Connected here rather than on the thread, so a close requested
-        // before the thread has started is not lost.
-        connect(c, SIGNAL(closeUdp()), this, SLOT(onCloseUdp()), Qt::UniqueConnection);
+        // On the connector's thread: the close is taken at once and done on ours.
+        connect(c, SIGNAL(closeUdp()), this, SLOT(requestClose()),
+                static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::UniqueConnection));
     }
     const int s = state;
     if (s == Bound || s == Starting) {
@@ -72,20 +78,30 @@ void UdpHandler::open(const QString& ip, const QString& localText, const QString
         remotePort = remote;
         remoteAddress = address;
     }
-    if (s == Unbound && workThread->isRunning()) {
-        // The thread stayed in its event loop after a failed bind: bind again there.
-        state = Starting;
-        QMetaObject::invokeMethod(this, "run", Qt::QueuedConnection);
-        return;
+    if (!linkThread) {
+        ownThread = std::make_unique<LinkThread>(QStringLiteral("UdpHandler"));
+        attach(ownThread.get());
     }
-    // A close may still be winding down.
-    workThread.wait(3000);
     state = Starting;
-    workThread.start();
+    // After a close still to be done on the thread, and before anything
+    // asked later: nobody waits.
+    linkThread->post([this] { run(); });
+}
+
+void UdpHandler::requestClose()
+{
+    const int s = state;
+    if (s == Idle)
+        return;
+    state = Closing;
+    if (linkThread)
+        QMetaObject::invokeMethod(this, "onCloseUdp", Qt::QueuedConnection);
 }
 
 void UdpHandler::run()
 {
+    if (state != Starting)
+        return;  // closed again before the thread came to it
     QString ip;
     quint16 local;
     quint16 remote;
@@ -103,41 +119,39 @@ void UdpHandler::run()
         qCDebug(lcUdp) << "cannot bind port" << local << socket->errorString();
         delete socket;
         socket = nullptr;
-        state = Unbound;
+        int starting = Starting;
+        state.compare_exchange_strong(starting, Unbound);
         emit openUdpResult(false);
         return;
     }
     boundLocalPort = socket->localPort();
-    state = Bound;
+    // A close asked for meanwhile stays asked for; it follows on this thread.
+    int starting = Starting;
+    state.compare_exchange_strong(starting, Bound);
     qCDebug(lcUdp) << "bound port" << boundLocalPort.load() << "peer" << ip << remote;
     Capture::setUdpEndpoint(recordedSide(), boundLocalPort, remoteIpv4, remote);
     emit openUdpResult(true);
     connect(socket, SIGNAL(readyRead()), this, SLOT(readData()));
+    if (!holdTimer)
+        holdTimer = new DueTimer([this] { releaseHeld(); });
 
-    sender.setSocket(socket, &socketLock);
+    sender.setSocket(socket);
     sender.setRemote(ip, remote);
     sender.start();
 }
 
+// The one place a datagram is received: one read into the largest buffer.
 int UdpHandler::receiveDatagram()
 {
     if (!socket)
         return -1;
     QHostAddress from;
     quint16 fromPort = 0;
-    qint64 n;
-    {
-        std::lock_guard<std::mutex> lock(socketLock);
-        if (!socket->hasPendingDatagrams())
-            return -1;
-        const qint64 size = socket->pendingDatagramSize();
-        if (size <= 0 || size > kReceiveCapacity) {
-            socket->readDatagram(nullptr, 0);
-            return 0;
-        }
-        n = socket->readDatagram(reinterpret_cast<char*>(receiveBuffer), kReceiveCapacity, &from, &fromPort);
-    }
-    if (n <= 0)
+    const qint64 n =
+        socket->readDatagram(reinterpret_cast<char*>(receiveBuffer), kReadCapacity, &from, &fromPort);
+    if (n < 0)
+        return -1;
+    if (n == 0 || n > kReceiveCapacity)
         return 0;
     // Only the configured peer may reach the serial port.
     if (!peerFilter.accept(from, fromPort))
@@ -145,14 +159,13 @@ int UdpHandler::receiveDatagram()
     return static_cast<int>(n);
 }
 
+// One datagram per notification: the socket reports again while more wait.
 void UdpHandler::readData()
 {
-    int n;
-    while ((n = receiveDatagram()) >= 0) {
-        if (n > 0) {
-            Capture::record(recordedSide(), Capture::In, receiveBuffer, n);
-            onFrame(true, receiveBuffer, n);
-        }
+    const int n = receiveDatagram();
+    if (n > 0) {
+        Capture::record(recordedSide(), Capture::In, receiveBuffer, n);
+        onFrame(true, receiveBuffer, n);
     }
 }
 
@@ -160,21 +173,33 @@ void UdpHandler::onFrame(bool valid, uchar* data, int length)
 {
     if (!valid || !admit(isWholeFrame(data, length), length))
         return;
-    const auto now = Udpthread::Clock::now();
+    const int64_t now = DueTimer::nowUs();
     std::lock_guard<std::mutex> lock(toSerialMutex);
-    if (gate.offer(microsecondsOf(now), data, length))
+    const uint64_t supersededBefore = gate.supersededCount();
+    if (gate.offer(now, data, length))
         passToSerial(data, length);
     else
-        sender.wakeAt(Udpthread::Clock::time_point(std::chrono::microseconds(gate.dueUs())));
+        armHoldTimer();
+    if (gate.supersededCount() != supersededBefore)
+        superseded.fetch_add(1, std::memory_order_relaxed);
 }
 
-// On the sender's thread, when the held datagram's 10 ms are up.
+// With toSerialMutex held: the timer fires when the held datagram is due.
+void UdpHandler::armHoldTimer()
+{
+    if (!holdTimer || !gate.hasHeld())
+        return;
+    if (!holdTimer->isActive() || holdTimer->dueUs() != gate.dueUs())
+        holdTimer->startAt(gate.dueUs());
+}
+
 void UdpHandler::releaseHeld()
 {
     Block block;
     std::lock_guard<std::mutex> lock(toSerialMutex);
-    if (gate.takeDue(microsecondsOf(Udpthread::Clock::now()), &block))
+    if (gate.takeDue(DueTimer::nowUs(), &block))
         passToSerial(block.data, block.length);
+    armHoldTimer();
 }
 
 // With toSerialMutex held.
@@ -199,27 +224,41 @@ bool UdpHandler::isLinked() const
 
 void UdpHandler::onCloseUdp()
 {
-    state = Closing;
+    int open = Bound;
+    if (!state.compare_exchange_strong(open, Closing)) {
+        open = Unbound;
+        state.compare_exchange_strong(open, Closing);
+    }
     sender.stop();
     setQueues(nullptr, nullptr);
     {
         std::lock_guard<std::mutex> lock(toSerialMutex);
         gate = SpacingGate(kAcceptSpacingUs);
     }
+    if (holdTimer)
+        holdTimer->stop();
     if (socket) {
         disconnect(socket, nullptr, this, nullptr);
         socket->close();
         delete socket;
         socket = nullptr;
-        sender.setSocket(nullptr, nullptr);
-        qCDebug(lcUdp) << "closed port" << boundLocalPort.load();
+        sender.setSocket(nullptr);
+        qCDebug(lcUdp) << "closed port" << boundLocalPort.load() << "-" << superseded.load()
+                       << "held datagrams superseded by newer ones";
     }
-    state = Idle;
-    workThread.finish();
+    closed();
+    // An open asked for after this close (Starting) runs next.
+    int closing = Closing;
+    state.compare_exchange_strong(closing, Idle);
 }
 
 void UdpHandler::setQueues(std::shared_ptr<FrameQueue> to, std::shared_ptr<FrameQueue> from)
 {
+    // The sender is its thread's alone.
+    if (linkThread && !linkThread->isCurrent() && linkThread->isRunning()) {
+        linkThread->post([this, to, from] { setQueues(to, from); });
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(toSerialMutex);
         toSerial = std::move(to);
@@ -248,12 +287,7 @@ quint16 UdpHandler::boundPort() const
     return boundLocalPort;
 }
 
-bool UdpHandler::waitStopped(unsigned long ms)
-{
-    return workThread.wait(ms);
-}
-
 QThread* UdpHandler::workerThread() const
 {
-    return workThread.get();
+    return linkThread;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HandlerThread.h"
+#include "LinkThread.h"
 #include "Parselistener.h"
 #include "peerfilter.h"
 #include "spacinggate.h"
@@ -19,20 +19,28 @@ Q_DECLARE_LOGGING_CATEGORY(lcUdp)
 
 class FrameQueue;
 class QThread;
+class DueTimer;
 class QUdpSocket;
 
-// UDP half of a relay. Lives on a thread of its own (moved there at
-// construction) and owns a socket bound to the local port. Datagrams from the
-// peer pass to the serial side (toSerial) at most one per 10 ms: one that
-// comes sooner is held (a newer one replaces it) and passes when its 10 ms
-// are up. Its Udpthread sends the serial side's frames (fromSerial) to the
-// peer as soon as they are queued.
+// UDP half of a relay. Lives on its link's thread (LinkThread, shared with
+// the serial half; a handler used alone makes a thread of its own) and owns
+// a socket bound to the local port. Datagrams from the peer pass to the
+// serial side (toSerial) in the pass that reads them, at most one per 10 ms:
+// one that comes sooner is held (a newer one replaces it, counted) and
+// passes when it is due, by a timer. Its Udpthread sends the serial side's
+// frames (fromSerial) to the peer in the pass that queues them.
+//
+// Where datagrams are received and sent: receiveDatagram (every datagram
+// read, before any check of its content) and Udpthread::sendBlock.
 class UdpHandler : public QObject, public Parselistener
 {
     Q_OBJECT
 
 public:
     static constexpr int kReceiveCapacity = 256;
+    // A datagram is read in one call into a buffer of the largest size, so
+    // its size comes back with it; above kReceiveCapacity it is dropped.
+    static constexpr int kReadCapacity = 65536;
     static constexpr qint64 kAcceptSpacingUs = 10000;
 
     UdpHandler();
@@ -48,8 +56,9 @@ public:
     void open(const QString& remoteIp, const QString& localPort, const QString& remotePort,
               QObject* connector);
 
-    // Any thread. The handler holds the queues until it is given others (or
-    // none) or is closed.
+    // Any thread (done on the handler's thread, in the order asked). The
+    // handler holds the queues until it is given others (or none) or is
+    // closed.
     void setQueues(std::shared_ptr<FrameQueue> toSerial, std::shared_ptr<FrameQueue> fromSerial);
 
     // Datagrams passed towards the serial side since the previous call.
@@ -60,20 +69,21 @@ public:
     quint16 boundPort() const;
     QThread* workerThread() const;
 
+    // Owner's thread, before the first open: the link's thread to live on.
+    // Without one, open makes a thread of the handler's own.
+    void attach(LinkThread* thread);
+
     // The link side the handler and its sender record as (Capture); -1:
     // none. Set before open.
     void setCaptureSide(int side);
     int recordedSide() const { return captureSide.load(std::memory_order_relaxed); }
 
-    // Waits until the thread has ended.
-    bool waitStopped(unsigned long ms);
-    // Instead of deleting a started handler: see HandlerThread::release.
-    void release(QObject* owner) { workThread.release(owner); }
-
     // Datagrams the sender sent, and blocks it dropped because the system
     // refused the send, over the handler's life.
     quint64 sentDatagrams() const { return sender.sentCount(); }
     quint64 droppedDatagrams() const { return sender.droppedCount(); }
+    // Held datagrams that a newer one replaced before they were due.
+    quint64 supersededDatagrams() const { return superseded; }
     // Datagrams turned away over the handler's life: not from the peer's
     // address and port, or from the peer but malformed for the link.
     quint64 foreignDatagrams() const { return peerFilter.foreignCount(); }
@@ -88,6 +98,10 @@ signals:
 public slots:
     virtual void readData();
     void onCloseUdp();
+    // The connector's closeUdp, on the emitter's thread: the handler counts
+    // as closing at once (so it may be opened again right away) and closes
+    // on its own thread, after whatever was asked of it before.
+    void requestClose();
 
 protected slots:
     // Thread body: binds the socket and starts the sender.
@@ -108,17 +122,20 @@ protected:
     bool admit(bool wellFormed, int length) { return peerFilter.admit(wellFormed, length); }
     // Counts one datagram for the link rate, for handlers that replace onFrame.
     void countDatagram() { datagramCount.fetch_add(1, std::memory_order_relaxed); }
-    // The socket; the sender writes to it too, so hold socketLock around any
-    // use of it.
     QUdpSocket* udpSocket() const { return socket; }
-    std::mutex socketLock;
+    // On the handler's thread, at the end of every close.
+    virtual void closed() {}
+    // For the destructors: closes the handler on its thread (a thread of its
+    // own then ends). A subclass's destructor calls it first.
+    void shutDown();
 
-    uchar receiveBuffer[kReceiveCapacity] = {};
+    uchar receiveBuffer[kReadCapacity];
 
 private:
     enum State { Idle, Starting, Bound, Unbound, Closing };
 
     void releaseHeld();
+    void armHoldTimer();
     void passToSerial(const void* data, int length);
 
     std::atomic<int> state{Idle};
@@ -138,10 +155,13 @@ private:
     mutable std::mutex toSerialMutex;
     std::shared_ptr<FrameQueue> toSerial;
     SpacingGate gate{kAcceptSpacingUs};
+    std::atomic<quint64> superseded{0};
 
     // The handler thread's own.
     PeerFilter peerFilter;
+    DueTimer* holdTimer = nullptr;
 
     std::atomic<int> captureSide{-1};
-    HandlerThread workThread;
+    LinkThread* linkThread = nullptr;
+    std::unique_ptr<LinkThread> ownThread;
 };

@@ -4,8 +4,16 @@
 #include "FrameQueue.h"
 #include "dottedaddress.h"
 
-#include <QThread>
+#include <QTimer>
 #include <QUdpSocket>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
 
 Q_LOGGING_CATEGORY(lcUdpSender, "tolvo.link.udp.sender")
 
@@ -15,12 +23,12 @@ Udpthread::~Udpthread()
 {
     stop();
     setQueue(nullptr);
+    delete retry;
 }
 
-void Udpthread::setSocket(QUdpSocket* s, std::mutex* lock)
+void Udpthread::setSocket(QUdpSocket* s)
 {
     socket = s;
-    socketLock = lock;
 }
 
 bool Udpthread::setRemote(const QString& ip, int port)
@@ -37,136 +45,113 @@ bool Udpthread::setRemote(const QString& ip, int port)
     return true;
 }
 
-void Udpthread::setTimedWork(std::function<void()> work)
-{
-    timedWork = std::move(work);
-}
-
 void Udpthread::setQueue(std::shared_ptr<FrameQueue> q)
 {
-    std::shared_ptr<FrameQueue> previous;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (q == queue)
-            return;
-        previous = std::move(queue);
-        queue = q;
-    }
-    // Outside our lock: a push holds the queue's lock while it wakes us.
-    if (previous)
-        previous->setWaker(nullptr);
-    if (q) {
-        q->setWaker([this] { wake(); });
-        if (!q->isEmpty())
-            wake();
+    if (q == queue)
+        return;
+    if (queue)
+        queue->setWaker(nullptr);
+    queue = std::move(q);
+    if (queue) {
+        queue->setWaker([this] { sendQueued(); });
+        if (running)
+            sendQueued();
     }
 }
 
 void Udpthread::start()
 {
-    if (thread)
-        return;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopping = false;
-        blocksWaiting = true;  // whatever was queued before the start
-    }
-    thread.reset(QThread::create([this] { loop(); }));
-    thread->setObjectName(QStringLiteral("Udpthread"));
-    thread->start();
+    running = true;
+    sendQueued();
 }
 
 void Udpthread::stop()
 {
-    if (!thread)
-        return;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopping = true;
-        timed = false;
-    }
-    woken.notify_one();
-    thread->wait();
-    thread.reset();
+    running = false;
+    blocked = false;
+    hasPending = false;
+    if (retry)
+        retry->stop();
 }
 
-void Udpthread::wake()
+void Udpthread::retryLater()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (blocksWaiting)
-            return;
-        blocksWaiting = true;
-    }
-    woken.notify_one();
-}
-
-void Udpthread::wakeAt(Clock::time_point at)
-{
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (timed && timedAt <= at)
-            return;
-        timed = true;
-        timedAt = at;
-    }
-    woken.notify_one();
-}
-
-void Udpthread::loop()
-{
-    std::unique_lock<std::mutex> lock(mutex);
-    while (!stopping) {
-        if (blocksWaiting) {
-            blocksWaiting = false;
-            lock.unlock();
+    if (!retry) {
+        retry = new QTimer;
+        retry->setSingleShot(true);
+        retry->setTimerType(Qt::PreciseTimer);
+        QObject::connect(retry, &QTimer::timeout, [this] {
+            blocked = false;
             sendQueued();
-            lock.lock();
-        } else if (timed && Clock::now() >= timedAt) {
-            timed = false;
-            lock.unlock();
-            if (timedWork)
-                timedWork();
-            lock.lock();
-        } else if (timed) {
-            woken.wait_until(lock, timedAt);
-        } else {
-            woken.wait(lock);
-        }
+        });
     }
+    blocked = true;
+    if (!retry->isActive())
+        retry->start(kRetryMs);
 }
 
+// Called by the queue's push (its waker) or when sending starts: sends
+// every block waiting, oldest first, until one cannot go now.
 void Udpthread::sendQueued()
 {
-    std::shared_ptr<FrameQueue> q;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        q = queue;
-    }
-    if (!q)
+    if (!running || sending || blocked || !queue)
         return;
-    Block block;
-    while (q->pop(&block) == 0)
-        sendBlock(block.data, block.length);
+    sending = true;
+    for (;;) {
+        if (!hasPending) {
+            Block block;
+            if (queue->pop(&block) != 0)
+                break;
+            std::memcpy(pending, block.data, static_cast<size_t>(block.length));
+            pendingLength = block.length;
+            hasPending = true;
+        }
+        if (!sendBlock(pending, pendingLength)) {
+            retryLater();
+            break;
+        }
+        hasPending = false;
+    }
+    sending = false;
 }
 
-void Udpthread::sendBlock(const unsigned char* data, int length)
+bool Udpthread::sendBlock(const unsigned char* data, int length)
 {
-    qint64 n = -1;
-    QString reason;
-    if (socket && remotePort != 0) {
-        std::lock_guard<std::mutex> lock(*socketLock);
-        n = socket->writeDatagram(reinterpret_cast<const char*>(data), length, remoteAddress, remotePort);
-        if (n != length)
-            reason = socket->errorString();
+    if (!socket || remotePort == 0) {
+        dropped.fetch_add(1, std::memory_order_relaxed);
+        return true;
     }
+#ifdef Q_OS_UNIX
+    // One system call, straight to the peer.
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(remotePort);
+    to.sin_addr.s_addr = htonl(remoteAddress.toIPv4Address());
+    const ssize_t n = ::sendto(int(socket->socketDescriptor()), data, size_t(length), 0,
+                               reinterpret_cast<const sockaddr*>(&to), sizeof to);
     if (n == length) {
         Capture::record(captureSide.load(std::memory_order_relaxed), Capture::Out, data, length);
         sent.fetch_add(1, std::memory_order_relaxed);
-        return;
+        return true;
     }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS || errno == EINTR))
+        return false;
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+#else
+    const qint64 n =
+        socket->writeDatagram(reinterpret_cast<const char*>(data), length, remoteAddress, remotePort);
+    if (n == length) {
+        Capture::record(captureSide.load(std::memory_order_relaxed), Capture::Out, data, length);
+        sent.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+    if (socket->error() == QAbstractSocket::TemporaryError)
+        return false;
+    const QString reason = socket->errorString();
+#endif
     // Refused: this block is dropped, the next one goes on.
     const quint64 d = dropped.fetch_add(1, std::memory_order_relaxed);
     if (d % 1000 == 0)
         qCWarning(lcUdpSender) << "send refused:" << reason << "- block dropped, total" << d + 1;
+    return true;
 }

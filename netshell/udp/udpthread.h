@@ -5,53 +5,44 @@
 #include <QString>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <functional>
 #include <memory>
-#include <mutex>
 
 Q_DECLARE_LOGGING_CATEGORY(lcUdpSender)
 
 class FrameQueue;
-class QThread;
+class QTimer;
 class QUdpSocket;
 
-// Sender of a UDP handler, on a thread of its own that sleeps until it is
-// woken: a push onto its queue (the serial side's frames) wakes it and it
-// sends every queued block, each as one datagram to the peer, through the
-// handler's socket under the handler's socket lock. It can also be woken at
-// a given time to run the handler's timed work (a held datagram's release),
-// which needs a finer clock than the event loop's timers.
+// Sender of a UDP handler, on the link's thread: a block the serial side
+// queues is sent in the same pass, from inside the push (the queue's waker),
+// each block as one datagram to the peer through the handler's socket. When
+// the system cannot take a datagram now (its buffer is full) the block stays
+// queued and the sender tries again a millisecond later, so nothing is lost
+// while the socket takes datagrams; a datagram the system refuses for good
+// is dropped and counted. Every call is made on the thread the socket lives
+// on.
 class Udpthread
 {
 public:
-    using Clock = std::chrono::steady_clock;
     static constexpr int kCapacity = 256;
+    static constexpr int kRetryMs = 1;
 
     Udpthread();
     ~Udpthread();
     Udpthread(const Udpthread&) = delete;
     Udpthread& operator=(const Udpthread&) = delete;
 
-    // Before start, on the handler's thread. The socket stays the handler's:
-    // every use of it, here and there, holds socketLock.
-    void setSocket(QUdpSocket* socket, std::mutex* socketLock);
+    // The socket stays the handler's.
+    void setSocket(QUdpSocket* socket);
     bool setRemote(const QString& ip, int port);
-    // Run on the sender's thread when a time given to wakeAt has come.
-    void setTimedWork(std::function<void()> work);
 
-    // Any thread. Gives the sender its queue (none: nullptr); a block already
-    // waiting there is sent at once.
+    // Gives the sender its queue (none: nullptr); a block already waiting
+    // there goes at once when started.
     void setQueue(std::shared_ptr<FrameQueue> queue);
 
-    // The handler's thread: starts or ends (and joins) the send thread.
+    // Starts or ends sending (what is queued meanwhile waits).
     void start();
     void stop();
-
-    // Any thread: run the timed work at `at` (an earlier time given first wins
-    // until it has run).
-    void wakeAt(Clock::time_point at);
 
     // The link side sent datagrams are recorded as (Capture); -1: none.
     void setCaptureSide(int side) { captureSide.store(side, std::memory_order_relaxed); }
@@ -60,25 +51,22 @@ public:
     quint64 droppedCount() const { return dropped; }
 
 private:
-    void loop();
-    void wake();
+    // True when the block left or was dropped for good; false: try again later.
+    bool sendBlock(const unsigned char* data, int length);
     void sendQueued();
-    void sendBlock(const unsigned char* data, int length);
+    void retryLater();
 
-    std::mutex mutex;  // guards everything up to the condition
     std::shared_ptr<FrameQueue> queue;
-    bool blocksWaiting = false;
-    bool stopping = false;
-    bool timed = false;
-    Clock::time_point timedAt;
-    std::condition_variable woken;
-
-    std::function<void()> timedWork;
+    bool running = false;
+    bool sending = false;     // inside sendQueued
+    bool blocked = false;     // the socket took no more: the retry timer runs
+    bool hasPending = false;  // `pending` holds a block popped but not yet sent
+    unsigned char pending[kCapacity];
+    int pendingLength = 0;
+    QTimer* retry = nullptr;
     QUdpSocket* socket = nullptr;
-    std::mutex* socketLock = nullptr;
     QHostAddress remoteAddress;
     quint16 remotePort = 0;
-    std::unique_ptr<QThread> thread;
     std::atomic<quint64> sent{0};
     std::atomic<quint64> dropped{0};
     std::atomic<int> captureSide{-1};

@@ -84,7 +84,8 @@ TEST_P(LinkButtons, OpenAndCloseBothSidesByHand)
     EXPECT_EQ(link->datagramHandler(), nullptr);
     EXPECT_TRUE(w.udpEditable());
     EXPECT_EQ(w.connect->styleSheet(), imagesOf("connection"));
-    EXPECT_TRUE(UdpPeer(localPort).isValid()) << "the local port is free again";
+    // Closed on the link's thread, without the GUI thread waiting for it.
+    EXPECT_TRUE(waitUntil([&] { return UdpPeer(localPort).isValid(); })) << "the local port is free again";
 
     // Open again: the same buttons work a second time.
     click(w.open);

@@ -160,7 +160,11 @@ TEST(GimbalDatagramKnownAnswer, FirstCameraFrame)
 {
     GimbalInbox inbox;
     inbox.Reset();
-    FakeGimbalHost host;
+    // The simulator's field of view at zoom x1, set here rather than assumed.
+    struct Host : FakeGimbalHost
+    {
+        float BaseFieldOfView() override { return 46.0f; }
+    } host;
     GimbalCamera camera(inbox, host, false, false);
     // A = 5000, B = -2500, lock at the position (49), enable 0x22, zoom 10
     // (x1: the rate law's field-of-view factor is 1 whatever the simulator's view).

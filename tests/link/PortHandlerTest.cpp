@@ -28,7 +28,8 @@ protected:
     void TearDown() override
     {
         QMetaObject::invokeMethod(handler.get(), "onClosePort", Qt::QueuedConnection);
-        EXPECT_TRUE(handler->workerThread()->wait(3000));
+        EXPECT_TRUE(waitUntil([&] { return !handler->isOpen(); }));
+        handler.reset();
     }
 
     PtyPair pty;

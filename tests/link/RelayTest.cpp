@@ -299,7 +299,7 @@ TEST_F(Relay, UdpSideReopensAfterDisconnectAndAfterCloseOnly)
     (void)first;
 
     emit link->closeUdp();
-    ASSERT_TRUE(waitUntil([&] { return !second->isOpen() && !second->workerThread()->isRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !second->isOpen(); }));
     link->openUdp("127.0.0.1", localText, peer.portText());
     ASSERT_TRUE(waitUntil([&] { return recorder.udps.size() == 3; }));
     EXPECT_TRUE(recorder.udps[2].second);
@@ -314,15 +314,17 @@ TEST_F(Relay, UnpluggedDeviceClosesTheSerialSideAndReopens)
 {
     openBoth();
     LogCapture log;
-    QThread* oldThread = link->serialHandler()->workerThread();
-    QPointer<QThread> watch(oldThread);
+    std::atomic<bool> oldGone{false};
+    PortHandler* old = link->serialHandler();
+    QObject::connect(
+        old, &QObject::destroyed, old, [&] { oldGone = true; }, Qt::DirectConnection);
     pty.hangUp();
     ASSERT_TRUE(waitUntil([&] { return recorder.lost.size() == 1; }));
     EXPECT_EQ(recorder.lost[0], link.get());
     EXPECT_EQ(link->serialHandler(), nullptr);
     EXPECT_TRUE(link->portName().isNull());
     EXPECT_TRUE(link->datagramHandler()->isOpen());
-    EXPECT_TRUE(!watch || watch->wait(3000));
+    EXPECT_TRUE(waitUntil([&] { return oldGone.load(); })) << "the lost handler is deleted on its thread";
     spin(50);
     EXPECT_EQ(log.lines().filter("lost").size(), 1);
     EXPECT_EQ(recorder.lost.size(), 1u);
@@ -378,6 +380,59 @@ TEST_F(Relay, GimbalAndTrackerOpensUseTheRegisteredHandlers)
     ASSERT_TRUE(waitUntil([&] { return recorder.ports.size() == 2; }));
     EXPECT_EQ(dynamic_cast<CountingPortHandler*>(link->serialHandler()), nullptr);
     EXPECT_EQ(CountingPortHandler::created.load(), 1);
+}
+
+// More frames at once than the queue between the sides holds (49): every
+// one reaches the peer, whole and in order, since each leaves in the pass
+// that reads it.
+TEST_F(Relay, BurstLargerThanTheQueueReachesThePeerWholeAndInOrder)
+{
+    openBoth();
+    LogCapture log;
+    constexpr int kFrames = 150;
+    QByteArray burst;
+    std::vector<QByteArray> sent;
+    for (int i = 0; i < kFrames; ++i) {
+        sent.push_back(makeFrameOfSize(0xC0, 100 + i % 50, uchar(i)));
+        burst += sent.back();
+    }
+    ASSERT_TRUE(pty.write(burst));
+    const auto got = receiveAll(kFrames, 5000);
+    ASSERT_EQ(got.size(), size_t(kFrames));
+    for (int i = 0; i < kFrames; ++i)
+        EXPECT_EQ(got[size_t(i)], sent[size_t(i)]) << i;
+    EXPECT_EQ(link->serialFrameCount(), kFrames);
+    EXPECT_FALSE(log.contains("Circular buffer is full:"));
+}
+
+// Auto-open closes the UDP side directly (closeUdp) and keeps its handler:
+// a serial side opened meanwhile is not linked to that closed handler, so
+// nothing piles up for it, and once the UDP side is open again only frames
+// read from then on reach the peer.
+TEST_F(Relay, SerialOpenedWhileTheUdpSideIsClosedQueuesNothingForIt)
+{
+    openBoth();
+    UdpHandler* udp = link->datagramHandler();
+    link->disconnectSerial();
+    emit link->closeUdp();
+    ASSERT_TRUE(waitUntil([&] { return !udp->isOpen(); }));
+    openSerialAgain();
+    LogCapture log;
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(pty.write(makeFrameOfSize(0xC0, 40, uchar(i))));
+    spin(200);
+    EXPECT_FALSE(log.contains("Circular buffer is full:"));
+
+    link->openUdp("127.0.0.1", "0", peer.portText());
+    ASSERT_TRUE(waitUntil([&] { return recorder.udps.size() == 2; }));
+    ASSERT_TRUE(recorder.udps[1].second);
+    EXPECT_EQ(link->datagramHandler(), udp);
+    const QByteArray fresh = makeFrameOfSize(0xC0, 40, 0xAA);
+    spin(50);
+    ASSERT_TRUE(pty.write(fresh));
+    const auto got = receiveAll(2, 500);
+    ASSERT_EQ(got.size(), 1u) << "no frame read while the UDP side was closed";
+    EXPECT_EQ(got[0], fresh);
 }
 
 // Queues are replaced and released while both directions carry traffic.

@@ -1,5 +1,5 @@
-// The UDP sender on its own thread, sending through a socket it shares with
-// the test's thread.
+// The UDP sender on the thread that owns its socket (here the test's): each
+// block leaves in the push that queues it.
 #include "FrameQueue.h"
 #include "LinkTestSupport.h"
 #include "UdpPeer.h"
@@ -20,13 +20,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(socket.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
-        sender.setSocket(&socket, &socketLock);
+        sender.setSocket(&socket);
         sender.setQueue(queue);
     }
 
     void TearDown() override { sender.stop(); }
 
-    std::mutex socketLock;
     QUdpSocket socket;
     std::shared_ptr<FrameQueue> queue = std::make_shared<FrameQueue>();
     Udpthread sender;
@@ -39,6 +38,7 @@ TEST_F(Sender, EachBlockLeavesAsOneDatagramFromTheHandlersPort)
     sender.start();
     const QByteArray a(163, 'a'), b(5, 'b');
     queue->push(a.constData(), a.size());
+    EXPECT_EQ(sender.sentCount(), 1u) << "sent inside the push";
     queue->push(b.constData(), b.size());
     uint16_t from = 0;
     EXPECT_EQ(peer.receive(1000, &from), a);

@@ -417,7 +417,7 @@ TEST_F(GimbalRelay, ZoomAndLastValuesSurviveAClosedAndReopenedPort)
     ASSERT_EQ(receive(2).size(), 2u);
     PortHandler* handler = link->serialHandler();
     emit link->closePortConnect();
-    ASSERT_TRUE(waitUntil([&] { return !handler->isOpen() && handler->workerThread()->isFinished(); }));
+    ASSERT_TRUE(waitUntil([&] { return !handler->isOpen(); }));
     openSerial(LinkKind::Gimbal);
     ASSERT_EQ(link->serialHandler(), handler);
     ASSERT_TRUE(pty.write(makeFrame({{kModeItem, modeItem(1)}}) + cmdFrame(5, 6, 1)));

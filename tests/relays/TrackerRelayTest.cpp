@@ -376,7 +376,7 @@ TEST_F(TrackerRelay, TheSendTimerRunsAndSurvivesAReopen)
         EXPECT_EQ(uchar(frame[kBfKind]), kKindStatus);
         UdpHandler* handler = link->datagramHandler();
         emit link->closeUdp();
-        ASSERT_TRUE(waitUntil([&] { return !handler->isOpen() && handler->workerThread()->isFinished(); }));
+        ASSERT_TRUE(waitUntil([&] { return !handler->isOpen(); }));
         openUdp(LinkKind::Tracker);
         ASSERT_EQ(link->datagramHandler(), handler);
     }

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -158,6 +159,8 @@ int main(int argc, char** argv)
     const Clock::time_point started = Clock::now();
     double nextPrint = 1, nextPicture = pngEvery;
     bool f8Pressed = f8After < 0;
+    // The aircraft's lowest and highest elevation since the last line.
+    double lowest = 1e9, highest = -1e9;
     while (!g_stop) {
         const double t = std::chrono::duration<double>(Clock::now() - started).count();
         if (duration > 0 && t >= duration)
@@ -168,6 +171,9 @@ int main(int argc, char** argv)
             std::printf("pressed F8 (%s)\n", handled > 0 ? "a plug-in took it" : "no plug-in has it");
         }
         host.Step(1);
+        const double elevation = host.Get(names::kElevation);
+        lowest = std::min(lowest, elevation);
+        highest = std::max(highest, elevation);
         if (!png.empty() && t >= nextPicture) {
             nextPicture += pngEvery;
             savePicture(host, png);
@@ -177,9 +183,12 @@ int main(int argc, char** argv)
             const simhost::CameraView c = host.Camera();
             std::printf(
                 "sim %.0f s | alt %.2f m pitch %.1f roll %.1f hdg %.1f | camera %s pitch %.1f heading %.1f "
-                "zoom %.2f\n",
+                "zoom %.2f | alt range %.2f %.2f m\n",
                 t, host.Get(names::kElevation), host.Get(names::kTheta), host.Get(names::kPhi),
-                host.Get(names::kPsi), c.controlled ? "plug-in" : "aircraft", c.pitch, c.heading, c.zoom);
+                host.Get(names::kPsi), c.controlled ? "plug-in" : "aircraft", c.pitch, c.heading, c.zoom,
+                lowest, highest);
+            lowest = 1e9;
+            highest = -1e9;
             std::fflush(stdout);
         }
     }
