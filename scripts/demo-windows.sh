@@ -8,9 +8,10 @@
 # the Windows simhost there. Prints once a second what the console shows; at
 # the end saves screenshots of both views and stops everything.
 #   bash scripts/demo.sh --windows [--duration S] [--flight-only] [--out DIR] [--altitude M] [--check S]
-# --check S: exit 1 unless, over the last S seconds, all six link sides are
-# strong, the aircraft hovers within 1 m of the altitude and (full edition)
-# the simulator's camera follows the gimbal the FCS reports.
+# --check S: exit 1 unless, over the last S seconds, all link sides are strong
+# (six in the full edition), the aircraft hovers at the altitude (mean within
+# 0.5 m, never 3 m off) and (full edition) the simulator's camera follows the
+# gimbal the console relays.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -175,9 +176,9 @@ portList=$(IFS=,; echo "${comPorts[*]}")
 (
   cd "$PROGRAMS"
   # Wine's list of serial ports is empty: the COM ports are named to the console.
-  export TOLVO_EXTRA_SERIAL_PORTS=$portList QT_FORCE_STDERR_LOGGING=1
+  export TOLVO_EXTRA_SERIAL_PORTS=$portList TOLVO_LOG_FILE=$(winPath "$LOGS/console.log")
   export QT_LOGGING_RULES="*.debug=false;tolvo.ui.simply.debug=true"
-  exec setsid wine "$EXE.exe" >"$LOGS/console.log" 2>&1 </dev/null
+  exec setsid wine "$EXE.exe" >"$LOGS/console-stdout.log" 2>&1 </dev/null
 ) &
 started $! console
 CONSOLE=${pids[-1]}
@@ -241,7 +242,7 @@ if kill -0 "$CONSOLE" 2>/dev/null && wid=$(window) && [ -n "$wid" ]; then
   d=""
   for _ in $(seq 50); do
     d=$(xdotool search --onlyvisible --name "." 2>/dev/null | while read -r w; do
-      [ "$w" != "$wid" ] && xdotool getwindowname "$w" | grep -qv "IME" && echo "$w"; done | tail -1)
+      [ "$w" != "$wid" ] && xdotool getwindowname "$w" 2>/dev/null | grep -qv "IME" && echo "$w"; done | tail -1 || true)
     [ -n "$d" ] && break
     sleep 0.1
   done
@@ -263,18 +264,23 @@ if [ "$check" -gt 0 ]; then
   want="FCS strong/strong"
   [ "$edition" = full ] && want="FCS strong/strong  gimbal strong/strong  tracker strong/strong"
   grep -vqF "$want" "$RUN/checked.txt" && { say "check: a link side was not strong"; bad=1; }
-  awk -v a="$altitude" '{ if (match($0, /alt [-0-9.]+ m/)) { v = substr($0, RSTART + 4, RLENGTH - 6) + 0;
-      if (v < a - 1 || v > a + 1) exit 1 } else exit 1 }' "$RUN/checked.txt" ||
-    { say "check: the aircraft did not hover at $altitude m"; bad=1; }
+  # Hovering: the mean height within 0.5 m of the altitude, no sample more than 3 m off.
+  hover=$(awk -v a="$altitude" '{ if (!match($0, /alt [-0-9.]+ m/)) { print "no altitude"; exit }
+      v = substr($0, RSTART + 4, RLENGTH - 6) + 0; s += v; n++; if ((v - a)^2 > d) d = (v - a)^2 }
+      END { if (n) printf "mean %.2f m, farthest %.2f m off", s / n, sqrt(d);
+            if (!n || (s / n - a)^2 > 0.25 || d > 9) exit 1 }' "$RUN/checked.txt") ||
+    { say "check: the aircraft did not hover at $altitude m ($hover)"; bad=1; }
   if [ "$edition" = full ]; then
-    # The camera is the plug-in's and its pitch and heading are the gimbal's (within 3 degrees).
+    # The camera is the plug-in's, its pitch the gimbal's within 3 degrees and its heading
+    # the gimbal's yaw within 5 (the camera turns at a bounded rate, so it trails a little).
     awk '{ if (!match($0, /camera plug-in pitch [-0-9.]+ heading [-0-9.]+/)) exit 1;
            split(substr($0, RSTART, RLENGTH), c, " "); if (!match($0, /gimbal pitch [-0-9.]+ yaw [-0-9.]+/)) exit 1;
            split(substr($0, RSTART, RLENGTH), g, " ");
-           if ((c[4] - g[3])^2 > 9) exit 1 }' "$RUN/checked.txt" ||
+           dh = (c[6] - g[5]) % 360; if (dh < 0) dh += 360; if (dh > 180) dh = 360 - dh;
+           if ((c[4] - g[3])^2 > 9 || dh > 5) exit 1 }' "$RUN/checked.txt" ||
       { say "check: the camera did not follow the gimbal"; bad=1; }
   fi
   [ "$bad" = 0 ] || { cat "$RUN/checked.txt"; exit 1; }
-  say "check passed over the last $check s: $want, hover at $altitude m$([ "$edition" = full ] && echo ", camera following the gimbal")"
+  say "check passed over the last $check s: $want, hover at $altitude m ($hover)$([ "$edition" = full ] && echo ", camera following the gimbal")"
 fi
 say "stopped; screenshots and logs in $RUN"

@@ -10,6 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
+# --windows: every piece a Windows build, under Wine (scripts/demo-windows.sh).
+for a in "$@"; do [ "$a" = --windows ] && exec bash scripts/demo-windows.sh "$@"; done
 
 usage() {
   cat <<'EOF'
@@ -25,6 +27,7 @@ usage: bash scripts/demo.sh [--duration S] [--flight-only] [--out DIR] [--altitu
   --check         at the end, check the fault and garbage runs: each link back within
                   3 s, the other links strong meanwhile, the hover within 0.5 m, nothing
                   rejected by the FCS or the board; exit 1 when a check fails
+  --windows       the Windows console, simhost and plug-ins under Wine (see scripts/demo-windows.sh)
 EOF
 }
 

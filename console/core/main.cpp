@@ -1,4 +1,5 @@
 #include "CaptureSettings.h"
+#include "LogFile.h"
 #include "QuitOnSignal.h"
 #include "RelayHandlers.h"
 #include "Translation.h"
@@ -10,6 +11,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    installLogFile();
     // The edition's icon, which a Windows build carries as the executable's resource.
     QApplication::setWindowIcon(QIcon(QStringLiteral(TOLVO_APP_ICON)));
     registerRelayHandlers();

@@ -1,13 +1,15 @@
 #include "qserialport.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWinEventNotifier>
 
 #include <windows.h>
 
 // Reads: a WaitCommEvent(EV_RXCHAR) stays pending; when it completes, what
 // the driver holds is read (the read timeouts make ReadFile return at once)
-// and readyRead() is emitted. Writes: one overlapped WriteFile at a time,
+// and readyRead() is emitted. A driver that cannot wait for events (Wine's
+// on a pseudo-terminal aborts its waits) is polled every kPollMs instead. Writes: one overlapped WriteFile at a time,
 // the next chunk started when it completes.
 struct QSerialPort::Io
 {
@@ -25,6 +27,7 @@ namespace {
 
 constexpr DWORD kReadChunk = 4096;
 constexpr int kWriteChunk = 65536;
+constexpr int kPollMs = 2;
 
 QString systemMessage(DWORD code)
 {
@@ -135,6 +138,9 @@ void QSerialPort::close()
 
 void QSerialPort::stopIo()
 {
+    delete pollTimer;
+    pollTimer = nullptr;
+    waitWorks = false;
     delete commNotifier;
     commNotifier = nullptr;
     delete writeNotifier;
@@ -331,11 +337,33 @@ void QSerialPort::startWaitEvent()
     if (!WaitCommEvent(io->handle, &io->eventMask, &io->commOv)) {
         const DWORD code = GetLastError();
         if (code != ERROR_IO_PENDING) {
-            failWith(code, ReadError);
+            waitFailed(code);
             return;
         }
     }
     io->commPending = true;  // done or not, the event is signalled on completion
+}
+
+// A wait that never worked on this port, or one aborted though nothing here
+// cancelled it, means a driver without events: poll from then on.
+void QSerialPort::waitFailed(unsigned long code)
+{
+    if (waitWorks && code != ERROR_OPERATION_ABORTED) {
+        failWith(code, ReadError);
+        return;
+    }
+    if (!pollTimer) {
+        pollTimer = new QTimer(this);
+        pollTimer->setTimerType(Qt::PreciseTimer);
+        connect(pollTimer, &QTimer::timeout, this, [this] { poll(); });
+    }
+    pollTimer->start(kPollMs);
+}
+
+void QSerialPort::poll()
+{
+    if (io && readQueued())
+        emit readyRead();
 }
 
 void QSerialPort::onCommEvent()
@@ -349,10 +377,11 @@ void QSerialPort::onCommEvent()
             return;
         io->commPending = false;
         ResetEvent(io->commOv.hEvent);
-        failWith(code, ReadError);
+        waitFailed(code);
         return;
     }
     io->commPending = false;
+    waitWorks = true;
     const bool got = readQueued();
     startWaitEvent();
     if (got)

@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QString>
 
+class QTimer;
 class QWinEventNotifier;
 
 class QSerialPort : public QIODevice
@@ -100,6 +101,8 @@ private:
     void setError(SerialPortError error, const QString& text);
     void failWith(unsigned long code, SerialPortError error);
     void startWaitEvent();
+    void waitFailed(unsigned long code);
+    void poll();
     void onCommEvent();
     bool readQueued();
     void startWrite();
@@ -117,6 +120,8 @@ private:
     Io* io = nullptr;
     QWinEventNotifier* commNotifier = nullptr;
     QWinEventNotifier* writeNotifier = nullptr;
+    QTimer* pollTimer = nullptr;
+    bool waitWorks = false;
     QByteArray readBuffer;
     QByteArray writeBuffer;
     qint64 writeInFlight = 0;
