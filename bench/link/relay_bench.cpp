@@ -94,6 +94,9 @@ struct ReadyListener : OpenListener
 int runConsoleRelay(int argc, char** argv, const char* pty, const char* localPort, const char* peerPort)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("tolvo.*.debug=false"));
+    // As the console's main does.
+    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     if (const char* dir = std::getenv("RELAY_BENCH_RECORD")) {
         Capture::Options options;

@@ -10,6 +10,10 @@
 
 int main(int argc, char* argv[])
 {
+    // The toolkit's own poll loop instead of the glib one, on every thread:
+    // each link thread wakes once per event and does less around it.
+    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     installLogFile();
     // The edition's icon, which a Windows build carries as the executable's resource.
