@@ -40,10 +40,12 @@ say() { printf 'demo: %s\n' "$*"; }
 bash scripts/deps.sh
 # The emulators stand for the devices and stay Linux programs.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target tolvo_fcs_emulator tolvo_gimbal_line_emulator tolvo_tracker_board_emulator
+cmake --build build -j"$(nproc)" --target tolvo_fcs_emulator tolvo_gimbal_line_emulator tolvo_tracker_board_emulator \
+  tolvo_target_objects
 QT_WIN=$(bash scripts/windows-qt.sh)
 cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVO_WINDOWS_CONSOLE=ON -DCMAKE_PREFIX_PATH="$QT_WIN" >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVO_WINDOWS_CONSOLE=ON -DCMAKE_PREFIX_PATH="$QT_WIN" \
+  -DTOLVO_HOST_TARGET_OBJECTS="$ROOT/build/bin/tolvo_target_objects" >/dev/null
 cmake --build build-win -j"$(nproc)"
 BIN=$ROOT/build/bin
 WIN=$ROOT/build-win

@@ -27,9 +27,12 @@ start=$SECONDS
 QT_WIN=$(bash scripts/windows-qt.sh)
 echo "windows-check: Windows Qt ready in $((SECONDS - start)) s"
 start=$SECONDS
+# The target's X-Plane objects are made by the native build's converter.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$JOBS" --target tolvo_target_objects
 cmake -S . -B "$WIN" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVO_WINDOWS_CONSOLE=ON -DCMAKE_PREFIX_PATH="$QT_WIN" \
-  "${LAUNCHER[@]}" >/dev/null
+  -DTOLVO_HOST_TARGET_OBJECTS="$PWD/build/bin/tolvo_target_objects" "${LAUNCHER[@]}" >/dev/null
 cmake --build "$WIN" -j"$JOBS"
 echo "windows-check: Windows build (console, plug-ins, simhost, installer) in $((SECONDS - start)) s"
 ls -l "$WIN"/deploy/TolvoConsole-*-setup.exe
