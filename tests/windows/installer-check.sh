@@ -9,7 +9,17 @@ setup=$1
 : "${WINEPREFIX:?needs a Wine prefix of its own}"
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 fail() { echo "installer-check: $*" >&2; exit 1; }
-unix() { winepath -u "$(wine cmd /c echo "$1" 2>/dev/null | tr -d '\r')" 2>/dev/null; }
+# A Windows folder variable as a Unix path. Right after a (silent) install the
+# first cmd of a prefix has been seen to print nothing: asked again, briefly.
+unix() {
+  local win=""
+  for _ in $(seq 20); do
+    win=$(wine cmd /c echo "$1" 2>/dev/null | tr -d '\r')
+    [ -n "$win" ] && [ "$win" != "$1" ] && { winepath -u "$win" 2>/dev/null; return; }
+    sleep 0.5
+  done
+  fail "Wine did not expand $1"
+}
 
 pids=()
 cleanup() {
@@ -33,6 +43,8 @@ for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 wine "$setup" /S
 programs=$(unix '%LOCALAPPDATA%')/Programs/TolvoConsole
 menu=$(unix '%APPDATA%')/Microsoft/Windows/Start\ Menu/Programs/Tolvo\ Console
+# The installer's last files may still be landing when its process has ended.
+for _ in $(seq 50); do [ -f "$programs/Uninstall.exe" ] && break; sleep 0.2; done
 for f in TolvoConsole.exe TolvoConsoleFlight.exe Uninstall.exe Qt5Core.dll platforms/qwindows.dll \
   simulation-zh_CN.qm xplaneplug-ins/Vaskel/VaskelType.txt xplaneplug-ins/VK_Target/win_x64/VK_Target.xpl; do
   [ -f "$programs/$f" ] || fail "not installed: $programs/$f"
