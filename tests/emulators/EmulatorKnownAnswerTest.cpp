@@ -16,19 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "HexBytes.h"
 namespace {
-
-std::vector<uint8_t> hexBytes(const char* text)
-{
-    std::vector<uint8_t> out;
-    unsigned v = 0;
-    int n = 0;
-    while (std::sscanf(text, " %2x%n", &v, &n) == 1) {
-        out.push_back(uint8_t(v));
-        text += n;
-    }
-    return out;
-}
 
 std::string hexText(const std::vector<uint8_t>& bytes)
 {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FakeGimbalHost.h"
+#include "HexBytes.h"
 #include "GimbalCamera.h"
 #include "GimbalInbox.h"
 #include "wire/GimbalRecords.h"
@@ -17,18 +18,6 @@
 using namespace GimbalRecords;
 
 namespace {
-
-std::vector<uint8_t> Hex(const char* text)
-{
-    std::vector<uint8_t> out;
-    unsigned v = 0;
-    int n = 0;
-    while (std::sscanf(text, " %2x%n", &v, &n) == 1) {
-        out.push_back(uint8_t(v));
-        text += n;
-    }
-    return out;
-}
 
 template <typename Bytes> std::string HexText(const Bytes& bytes)
 {
@@ -43,12 +32,12 @@ template <typename Bytes> std::string HexText(const Bytes& bytes)
 
 std::string HexText(const char* text)
 {
-    return HexText(Hex(text));
+    return HexText(hexBytes(text));
 }
 
 bool Give(GimbalInbox& inbox, const char* hex)
 {
-    const auto d = Hex(hex);
+    const auto d = hexBytes(hex);
     return inbox.OnDatagram(d.data(), int(d.size()));
 }
 
