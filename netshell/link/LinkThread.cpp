@@ -2,6 +2,10 @@
 
 #include <QMetaObject>
 
+#ifdef Q_OS_LINUX
+#include "LinkEventDispatcher.h"
+#endif
+
 void LinkThreadAnchor::runNext()
 {
     linkThread->runNext();
@@ -18,6 +22,10 @@ LinkThread::LinkThread(const QString& name)
     connect(
         this, &QThread::finished, this, [this] { ended.store(true, std::memory_order_release); },
         Qt::DirectConnection);
+#ifdef Q_OS_LINUX
+    if (LinkEventDispatcher::wanted())
+        setEventDispatcher(new LinkEventDispatcher);
+#endif
     start();
 }
 
