@@ -3,19 +3,23 @@
 #include "Capture.h"
 #include "ConnectHelper.h"
 #include "DueTimer.h"
+#include "FdWatch.h"
 #include "wire/Frame.h"
 #include "FrameQueue.h"
 #include "QNProtocolBase.h"
 
 #include <QFileInfo>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 #endif
 
@@ -129,6 +133,7 @@ void PortHandler::run()
     connect(port, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError e) { onPortError(e); });
 
+    takeOverReading();
     portOpen = true;
     opening = false;
     qCDebug(lcSerial) << "opened" << name << "at" << baud;
@@ -140,17 +145,77 @@ void PortHandler::run()
 
 void PortHandler::readData()
 {
-    if (!port || !parser)
+    if (!port)
         return;
     // Read on in 256-byte steps: the port reports new bytes only once, so
     // whatever is left behind would wait for the device's next bytes.
-    while (port->bytesAvailable() > 0) {
+    while (port && port->bytesAvailable() > 0) {
         const qint64 n = port->read(reinterpret_cast<char*>(readBuffer), kReadChunk);
         if (n <= 0)
             break;
-        Capture::record(recordedSide(), Capture::In, readBuffer, int(n));
-        parser->feed(readBuffer, static_cast<unsigned>(n));
+        takeBytes(readBuffer, int(n));
     }
+}
+
+void PortHandler::takeBytes(const uchar* data, int length)
+{
+    Capture::record(recordedSide(), Capture::In, data, length);
+    if (parser)
+        parser->feed(data, static_cast<unsigned>(length));
+}
+
+// On Linux the link's loop reads the port's descriptor itself, one read(2)
+// per wake-up into our buffer, and the port's own read notifier (its child)
+// stays off. Where the port has no such notifier nothing changes: the port
+// reads and reports readyRead as before.
+bool PortHandler::takeOverReading()
+{
+#ifdef Q_OS_LINUX
+    const int fd = int(port->handle());
+    QSocketNotifier* own = nullptr;
+    for (QSocketNotifier* n : port->findChildren<QSocketNotifier*>()) {
+        if (n->type() == QSocketNotifier::Read && n->socket() == fd) {
+            if (own)
+                return false;
+            own = n;
+        }
+    }
+    if (!own || fd < 0)
+        return false;
+    own->setEnabled(false);
+    directRead = new FdWatch(fd, [this] { readDirect(); });
+    return true;
+#else
+    return false;
+#endif
+}
+
+void PortHandler::readDirect()
+{
+#ifdef Q_OS_UNIX
+    for (;;) {
+        const ssize_t n = ::read(int(port->handle()), readBuffer, sizeof readBuffer);
+        if (n > 0) {
+            errorsInARow = 0;
+            // The parser takes at most 256 bytes at a time.
+            for (ssize_t at = 0; at < n && directRead; at += kReadChunk)
+                takeBytes(readBuffer + at, int(std::min<ssize_t>(kReadChunk, n - at)));
+            if (!directRead || size_t(n) < sizeof readBuffer)
+                return;  // closed meanwhile, or nothing more waits
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        // End of input (a hang-up) or a failing device, named as the port would.
+        const bool resource = n < 0 && (errno == EIO || errno == ENXIO || errno == ENODEV || errno == EBADF);
+        directReadError =
+            n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("end of input");
+        onPortError(resource ? QSerialPort::ResourceError : QSerialPort::ReadError);
+        return;
+    }
+#endif
 }
 
 bool PortHandler::itemsFitFrame(const uchar* frame, int frameLen)
@@ -313,14 +378,17 @@ void PortHandler::onPortError(int error)
     if (!deviceGone(error) && ++errorsInARow < kErrorsLost) {
         // The port stops reading after a resource error: a read with its
         // buffer empty starts it again.
-        if (error == QSerialPort::ResourceError && port->bytesAvailable() == 0) {
+        if (!directRead && error == QSerialPort::ResourceError && port->bytesAvailable() == 0) {
             char none;
             port->read(&none, 1);
         }
         return;
     }
-    qCWarning(lcSerial) << "serial port" << name << "lost:" << port->errorString() << "- closed";
+    qCWarning(lcSerial) << "serial port" << name
+                        << "lost:" << (directRead ? directReadError : port->errorString()) << "- closed";
     disconnect(port, nullptr, this, nullptr);
+    if (directRead)
+        directRead->setEnabled(false);
     portOpen = false;
     QMetaObject::invokeMethod(
         this,
@@ -354,6 +422,8 @@ void PortHandler::closePort()
     delete writeBlock;
     writeBlock = nullptr;
     blockWaiting = false;
+    delete directRead;
+    directRead = nullptr;
     if (port) {
         disconnect(port, nullptr, this, nullptr);
         if (port->isOpen()) {

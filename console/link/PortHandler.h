@@ -16,6 +16,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcSerial)
 
 class ConnectHelper;
 class DueTimer;
+class FdWatch;
 class FrameQueue;
 class QNProtocolBase;
 class QSerialPort;
@@ -112,6 +113,9 @@ protected:
     // For subclasses, on the handler's thread.
     QSerialPort* serialPort() const { return port; }
     QNProtocolBase* frameParser() const { return parser; }
+    // Every chunk of bytes read from the port, in order (recorded, then
+    // cut into frames).
+    virtual void takeBytes(const uchar* data, int length);
     int pushFromSerial(const void* data, int length);
     bool isLinked() const;
     void countForwardedFrame() { frameCount.fetch_add(1, std::memory_order_relaxed); }
@@ -128,6 +132,8 @@ private:
     void onPortError(int error);
     bool deviceGone(int error) const;
     void closePort();
+    bool takeOverReading();
+    void readDirect();
 
     std::atomic<int> frameCount{0};
     QSerialPort* port = nullptr;
@@ -139,6 +145,8 @@ private:
     std::atomic<bool> opening{false};
     std::atomic<bool> writeWakePending{false};
     DueTimer* writeTimer = nullptr;
+    FdWatch* directRead = nullptr;
+    QString directReadError;
     Block* writeBlock = nullptr;
     bool blockWaiting = false;  // writeBlock holds a block not yet written
     bool wroteOnce = false;

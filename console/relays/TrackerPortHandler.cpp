@@ -29,25 +29,14 @@ SharedParser& sharedParser()
 
 }  // namespace
 
-void TrackerPortHandler::readData()
+void TrackerPortHandler::takeBytes(const uchar* data, int length)
 {
-    QSerialPort* port = serialPort();
-    if (!port)
-        return;
-    // Read on in 256-byte steps until the port is empty: the port reports new
-    // bytes only once, and clearing its input would drop frames that arrived
-    // in the normal way.
-    while (port->bytesAvailable() > 0) {
-        const qint64 n = port->read(reinterpret_cast<char*>(readBuffer), kReadChunk);
-        if (n <= 0)
-            break;
-        Capture::record(recordedSide(), Capture::In, readBuffer, int(n));
-        SharedParser& shared = sharedParser();
-        std::lock_guard<std::mutex> lock(shared.mutex);
-        for (qint64 i = 0; i < n; ++i) {
-            if (shared.parser.feed(readBuffer[i]))
-                takeBoardFrame(shared.parser.frame(), shared.parser.checksumValid());
-        }
+    Capture::record(recordedSide(), Capture::In, data, length);
+    SharedParser& shared = sharedParser();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    for (int i = 0; i < length; ++i) {
+        if (shared.parser.feed(data[i]))
+            takeBoardFrame(shared.parser.frame(), shared.parser.checksumValid());
     }
 }
 

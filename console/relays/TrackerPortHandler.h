@@ -14,8 +14,8 @@ public:
     TrackerPortHandler() = default;
     ~TrackerPortHandler() override { shutDown(); }
 
-public slots:
-    void readData() override;
+protected:
+    void takeBytes(const uchar* data, int length) override;
 
 private:
     void takeBoardFrame(const uchar* frame, bool checksumValid);

@@ -1,6 +1,7 @@
 #include "DueTimer.h"
 
-#include <QSocketNotifier>
+#include "FdWatch.h"
+
 #include <QTimer>
 
 #include <chrono>
@@ -23,8 +24,7 @@ DueTimer::DueTimer(std::function<void()> f)
     // CLOCK_MONOTONIC is the steady clock's on Linux.
     fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd >= 0) {
-        notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
-        QObject::connect(notifier, &QSocketNotifier::activated, [this] {
+        watch = new FdWatch(fd, [this] {
             uint64_t expirations;
             (void)::read(fd, &expirations, sizeof expirations);
             fire();
@@ -40,7 +40,7 @@ DueTimer::DueTimer(std::function<void()> f)
 
 DueTimer::~DueTimer()
 {
-    delete notifier;
+    delete watch;
     delete timer;
 #ifdef Q_OS_LINUX
     if (fd >= 0)

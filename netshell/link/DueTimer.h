@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-class QSocketNotifier;
+class FdWatch;
 class QTimer;
 
 // A single-shot timer for a due time in microseconds on the steady clock, on
@@ -35,7 +35,7 @@ private:
 
     std::function<void()> onDue;
     int fd = -1;
-    QSocketNotifier* notifier = nullptr;
+    FdWatch* watch = nullptr;
     QTimer* timer = nullptr;
     bool active = false;
     int64_t due = 0;

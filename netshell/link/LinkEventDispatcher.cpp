@@ -1,5 +1,7 @@
 #include "LinkEventDispatcher.h"
 
+#include "FdWatch.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QThread>
@@ -76,6 +78,27 @@ LinkEventDispatcher::Watch* LinkEventDispatcher::watchOf(int fd)
     return &w;
 }
 
+void LinkEventDispatcher::changed(Watch& w)
+{
+    if (!w.dirty) {
+        w.dirty = true;
+        dirtyFds.push_back(w.fd);
+    }
+}
+
+// Out of the set at once when nothing watches it any more, while the
+// descriptor is still open: one closed and opened again under the same
+// number must be added anew.
+void LinkEventDispatcher::leaveSetIfUnwatched(Watch& w)
+{
+    if (w.notifiers[0] || w.notifiers[1] || w.notifiers[2] || w.direct)
+        return;
+    if (w.inSet)
+        ::epoll_ctl(epollFd, EPOLL_CTL_DEL, w.fd, nullptr);  // EBADF: closed first, gone with it
+    w.inSet = false;
+    w.registered = 0;
+}
+
 void LinkEventDispatcher::registerSocketNotifier(QSocketNotifier* notifier)
 {
     Watch* w = watchOf(int(notifier->socket()));
@@ -85,10 +108,7 @@ void LinkEventDispatcher::registerSocketNotifier(QSocketNotifier* notifier)
     if (w->notifiers[type] && w->notifiers[type] != notifier)
         qWarning("LinkEventDispatcher: two notifiers for descriptor %d and type %d", w->fd, type);
     w->notifiers[type] = notifier;
-    if (!w->dirty) {
-        w->dirty = true;
-        dirtyFds.push_back(w->fd);
-    }
+    changed(*w);
 }
 
 void LinkEventDispatcher::unregisterSocketNotifier(QSocketNotifier* notifier)
@@ -102,19 +122,29 @@ void LinkEventDispatcher::unregisterSocketNotifier(QSocketNotifier* notifier)
     if (w.notifiers[type] != notifier)
         return;
     w.notifiers[type] = nullptr;
-    if (!w.notifiers[0] && !w.notifiers[1] && !w.notifiers[2]) {
-        // Out of the set at once, while the descriptor is still open: a
-        // descriptor closed and opened again under the same number must be
-        // added anew.
-        if (w.inSet)
-            ::epoll_ctl(epollFd, EPOLL_CTL_DEL, fd, nullptr);  // EBADF: closed first, gone with it
-        w.inSet = false;
-        w.registered = 0;
-    }
-    if (!w.dirty) {
-        w.dirty = true;
-        dirtyFds.push_back(fd);
-    }
+    leaveSetIfUnwatched(w);
+    changed(w);
+}
+
+void LinkEventDispatcher::watch(FdWatch* d)
+{
+    Watch* w = watchOf(d->descriptor());
+    if (!w)
+        return;
+    w->direct = d;
+    changed(*w);
+}
+
+void LinkEventDispatcher::unwatch(FdWatch* d)
+{
+    pendingDirect.erase(std::remove(pendingDirect.begin(), pendingDirect.end(), d), pendingDirect.end());
+    const int fd = d->descriptor();
+    if (fd < 0 || size_t(fd) >= watches.size() || watches[size_t(fd)].direct != d)
+        return;
+    Watch& w = watches[size_t(fd)];
+    w.direct = nullptr;
+    leaveSetIfUnwatched(w);
+    changed(w);
 }
 
 // Additions and changes reach the epoll set once per pass, just before
@@ -128,6 +158,8 @@ void LinkEventDispatcher::applyInterest()
         for (int type = 0; type < 3; ++type)
             if (w.notifiers[type])
                 wantedEvents |= kAsks[type];
+        if (w.direct)
+            wantedEvents |= EPOLLIN;
         if (!w.pollable) {
             if (wantedEvents == 0) {
                 w.pollable = true;
@@ -165,10 +197,12 @@ void LinkEventDispatcher::applyInterest()
 
 void LinkEventDispatcher::markReady(Watch& w, uint32_t events)
 {
+    if (w.direct && (events & kActivates[0]) &&
+        std::find(pendingDirect.begin(), pendingDirect.end(), w.direct) == pendingDirect.end())
+        pendingDirect.push_back(w.direct);
     for (int type = 0; type < 3; ++type) {
         QSocketNotifier* n = w.notifiers[type];
-        if (n && (events & kActivates[type]) &&
-            std::find(pending.begin(), pending.end(), n) == pending.end())
+        if (n && (events & kActivates[type]) && std::find(pending.begin(), pending.end(), n) == pending.end())
             pending.push_back(n);
     }
 }
@@ -213,6 +247,12 @@ int LinkEventDispatcher::wait(int64_t timeoutNs)
 int LinkEventDispatcher::activateNotifiers()
 {
     int activated = 0;
+    while (!pendingDirect.empty()) {
+        FdWatch* d = pendingDirect.front();
+        pendingDirect.erase(pendingDirect.begin());
+        d->activate();
+        ++activated;
+    }
     QEvent event(QEvent::SockAct);
     while (!pending.empty()) {
         QSocketNotifier* n = pending.front();
@@ -225,7 +265,8 @@ int LinkEventDispatcher::activateNotifiers()
 
 void LinkEventDispatcher::registerTimer(int timerId, int interval, Qt::TimerType timerType, QObject* object)
 {
-    timers.push_back(Timer{timerId, interval, timerType, object, nowNs() + int64_t(interval) * 1000000, false});
+    timers.push_back(
+        Timer{timerId, interval, timerType, object, nowNs() + int64_t(interval) * 1000000, false});
 }
 
 bool LinkEventDispatcher::unregisterTimer(int timerId)
@@ -331,7 +372,13 @@ bool LinkEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags)
     int events = 0;
     if (includeNotifiers) {
         applyInterest();
-        events += wait(timeoutNs);
+        const int woken = wait(timeoutNs);
+        // Work posted before the descriptors became ready runs before they
+        // are read: a queue linked by a posted call is there for the bytes
+        // written after it was posted.
+        if (woken > 0)
+            QCoreApplication::sendPostedEvents();
+        events += woken;
         events += activateNotifiers();
     } else {
         // Only the wake-up counts; notifiers stay ready for a later pass.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+class FdWatch;
 class QSocketNotifier;
 
 // The event loop of a link's thread on Linux: one epoll set that keeps its
@@ -38,6 +39,10 @@ public:
     QList<TimerInfo> registeredTimers(QObject* object) const override;
     int remainingTime(int timerId) override;
 
+    // FdWatch's: its callback runs straight from the wait, when fd can be read.
+    void watch(FdWatch* w);
+    void unwatch(FdWatch* w);
+
     void wakeUp() override;
     void interrupt() override;
     void flush() override;
@@ -47,7 +52,8 @@ private:
     {
         int fd = -1;
         QSocketNotifier* notifiers[3] = {nullptr, nullptr, nullptr};  // read, write, exception
-        uint32_t registered = 0;  // the events the epoll set has for fd
+        FdWatch* direct = nullptr;                                    // reads, like a read notifier
+        uint32_t registered = 0;                                      // the events the epoll set has for fd
         bool inSet = false;
         bool pollable = true;  // false: a regular file, always ready
         bool dirty = false;
@@ -63,6 +69,8 @@ private:
     };
 
     Watch* watchOf(int fd);
+    void changed(Watch& w);
+    void leaveSetIfUnwatched(Watch& w);
     void applyInterest();
     int wait(int64_t timeoutNs);
     void markReady(Watch& w, uint32_t events);
@@ -79,5 +87,6 @@ private:
     std::vector<int> dirtyFds;
     int unpollable = 0;
     std::vector<QSocketNotifier*> pending;
+    std::vector<FdWatch*> pendingDirect;
     std::vector<Timer> timers;
 };

@@ -5,7 +5,15 @@ Q_LOGGING_CATEGORY(lcPeer, "tolvo.link.peer")
 void PeerFilter::setPeer(const QHostAddress& address, quint16 port)
 {
     peerAddress = address;
+    peerIpv4 = address.toIPv4Address(&peerIsIpv4);
     peerPort = port;
+}
+
+bool PeerFilter::accept(quint32 fromIpv4, quint16 fromPort)
+{
+    if (peerIsIpv4 && fromPort == peerPort && fromIpv4 == peerIpv4)
+        return true;
+    return accept(QHostAddress(fromIpv4), fromPort);
 }
 
 bool PeerFilter::accept(const QHostAddress& from, quint16 fromPort)

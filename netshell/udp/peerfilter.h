@@ -23,6 +23,7 @@ public:
 
     // True when the datagram came from the peer; else counts it as foreign.
     bool accept(const QHostAddress& from, quint16 fromPort);
+    bool accept(quint32 fromIpv4, quint16 fromPort);
     // True when the peer's datagram passed its layout's check; else counts
     // it as malformed.
     bool admit(bool wellFormed, int length);
@@ -35,6 +36,8 @@ private:
     void logDrop(const char* why, const QString& detail);
 
     QHostAddress peerAddress;
+    quint32 peerIpv4 = 0;
+    bool peerIsIpv4 = false;
     quint16 peerPort = 0;
     std::atomic<uint64_t> foreign{0};
     std::atomic<uint64_t> malformed{0};

@@ -1,13 +1,13 @@
 #include "udphandler.h"
 
 #include "Capture.h"
+#include "datagramsocket.h"
 #include "DueTimer.h"
 #include "FrameQueue.h"
 #include "wire/DatagramChecks.h"
 #include "dottedaddress.h"
 
 #include <QThread>
-#include <QUdpSocket>
 
 Q_LOGGING_CATEGORY(lcUdp, "tolvo.link.udp")
 
@@ -114,8 +114,8 @@ void UdpHandler::run()
         remote = remotePort;
         peerFilter.setPeer(remoteAddress, remote);
     }
-    socket = new QUdpSocket;
-    if (!socket->bind(QHostAddress::AnyIPv4, local, QAbstractSocket::DontShareAddress)) {
+    socket = new DatagramSocket([this] { readData(); });
+    if (!socket->bind(local)) {
         qCDebug(lcUdp) << "cannot bind port" << local << socket->errorString();
         delete socket;
         socket = nullptr;
@@ -131,7 +131,6 @@ void UdpHandler::run()
     qCDebug(lcUdp) << "bound port" << boundLocalPort.load() << "peer" << ip << remote;
     Capture::setUdpEndpoint(recordedSide(), boundLocalPort, remoteIpv4, remote);
     emit openUdpResult(true);
-    connect(socket, SIGNAL(readyRead()), this, SLOT(readData()));
     if (!holdTimer)
         holdTimer = new DueTimer([this] { releaseHeld(); });
 
@@ -145,10 +144,9 @@ int UdpHandler::receiveDatagram()
 {
     if (!socket)
         return -1;
-    QHostAddress from;
+    quint32 from = 0;
     quint16 fromPort = 0;
-    const qint64 n =
-        socket->readDatagram(reinterpret_cast<char*>(receiveBuffer), kReadCapacity, &from, &fromPort);
+    const int64_t n = socket->receive(receiveBuffer, kReadCapacity, &from, &fromPort);
     if (n < 0)
         return -1;
     if (n == 0 || n > kReceiveCapacity)
@@ -235,11 +233,10 @@ void UdpHandler::onCloseUdp()
         std::lock_guard<std::mutex> lock(toSerialMutex);
         gate = SpacingGate(kAcceptSpacingUs);
     }
-    if (holdTimer)
-        holdTimer->stop();
+    // Both watch descriptors of this thread's loop: deleted on it.
+    delete holdTimer;
+    holdTimer = nullptr;
     if (socket) {
-        disconnect(socket, nullptr, this, nullptr);
-        socket->close();
         delete socket;
         socket = nullptr;
         sender.setSocket(nullptr);

@@ -20,7 +20,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcUdp)
 class FrameQueue;
 class QThread;
 class DueTimer;
-class QUdpSocket;
+class DatagramSocket;
 
 // UDP half of a relay. Lives on its link's thread (LinkThread, shared with
 // the serial half; a handler used alone makes a thread of its own) and owns
@@ -122,7 +122,6 @@ protected:
     bool admit(bool wellFormed, int length) { return peerFilter.admit(wellFormed, length); }
     // Counts one datagram for the link rate, for handlers that replace onFrame.
     void countDatagram() { datagramCount.fetch_add(1, std::memory_order_relaxed); }
-    QUdpSocket* udpSocket() const { return socket; }
     // On the handler's thread, at the end of every close.
     virtual void closed() {}
     // For the destructors: closes the handler on its thread (a thread of its
@@ -141,7 +140,7 @@ private:
     std::atomic<int> state{Idle};
     std::atomic<quint16> boundLocalPort{0};
     std::atomic<int> datagramCount{0};
-    QUdpSocket* socket = nullptr;
+    DatagramSocket* socket = nullptr;
     Udpthread sender;
 
     // Written by open, read by run.

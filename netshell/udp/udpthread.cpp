@@ -1,19 +1,13 @@
 #include "udpthread.h"
 
 #include "Capture.h"
+#include "datagramsocket.h"
 #include "FrameQueue.h"
 #include "dottedaddress.h"
 
 #include <QTimer>
-#include <QUdpSocket>
 
-#include <cerrno>
 #include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <netinet/in.h>
-#include <sys/socket.h>
-#endif
 
 Q_LOGGING_CATEGORY(lcUdpSender, "tolvo.link.udp.sender")
 
@@ -26,7 +20,7 @@ Udpthread::~Udpthread()
     delete retry;
 }
 
-void Udpthread::setSocket(QUdpSocket* s)
+void Udpthread::setSocket(DatagramSocket* s)
 {
     socket = s;
 }
@@ -36,11 +30,11 @@ bool Udpthread::setRemote(const QString& ip, int port)
     QHostAddress address;
     if (!DottedAddress::parse(ip, &address) || port <= 0 || port > 65535) {
         qCWarning(lcUdpSender) << "IP is error!!!!" << ip << port;
-        remoteAddress.clear();
+        remoteIpv4 = 0;
         remotePort = 0;
         return false;
     }
-    remoteAddress = address;
+    remoteIpv4 = address.toIPv4Address();
     remotePort = static_cast<quint16>(port);
     return true;
 }
@@ -121,34 +115,16 @@ bool Udpthread::sendBlock(const unsigned char* data, int length)
         dropped.fetch_add(1, std::memory_order_relaxed);
         return true;
     }
-#ifdef Q_OS_UNIX
     // One system call, straight to the peer.
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(remotePort);
-    to.sin_addr.s_addr = htonl(remoteAddress.toIPv4Address());
-    const ssize_t n = ::sendto(int(socket->socketDescriptor()), data, size_t(length), 0,
-                               reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    if (n == length) {
+    const DatagramSocket::Sent result = socket->send(data, length, remoteIpv4, remotePort);
+    if (result == DatagramSocket::Gone) {
         Capture::record(captureSide.load(std::memory_order_relaxed), Capture::Out, data, length);
         sent.fetch_add(1, std::memory_order_relaxed);
         return true;
     }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS || errno == EINTR))
-        return false;
-    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-#else
-    const qint64 n =
-        socket->writeDatagram(reinterpret_cast<const char*>(data), length, remoteAddress, remotePort);
-    if (n == length) {
-        Capture::record(captureSide.load(std::memory_order_relaxed), Capture::Out, data, length);
-        sent.fetch_add(1, std::memory_order_relaxed);
-        return true;
-    }
-    if (socket->error() == QAbstractSocket::TemporaryError)
+    if (result == DatagramSocket::TryLater)
         return false;
     const QString reason = socket->errorString();
-#endif
     // Refused: this block is dropped, the next one goes on.
     const quint64 d = dropped.fetch_add(1, std::memory_order_relaxed);
     if (d % 1000 == 0)

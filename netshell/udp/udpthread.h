@@ -10,8 +10,8 @@
 Q_DECLARE_LOGGING_CATEGORY(lcUdpSender)
 
 class FrameQueue;
+class DatagramSocket;
 class QTimer;
-class QUdpSocket;
 
 // Sender of a UDP handler, on the link's thread: a block the serial side
 // queues is sent in the same pass, from inside the push (the queue's waker),
@@ -33,7 +33,7 @@ public:
     Udpthread& operator=(const Udpthread&) = delete;
 
     // The socket stays the handler's.
-    void setSocket(QUdpSocket* socket);
+    void setSocket(DatagramSocket* socket);
     bool setRemote(const QString& ip, int port);
 
     // Gives the sender its queue (none: nullptr); a block already waiting
@@ -64,8 +64,8 @@ private:
     unsigned char pending[kCapacity];
     int pendingLength = 0;
     QTimer* retry = nullptr;
-    QUdpSocket* socket = nullptr;
-    QHostAddress remoteAddress;
+    DatagramSocket* socket = nullptr;
+    quint32 remoteIpv4 = 0;
     quint16 remotePort = 0;
     std::atomic<quint64> sent{0};
     std::atomic<quint64> dropped{0};

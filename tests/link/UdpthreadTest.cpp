@@ -2,11 +2,11 @@
 // block leaves in the push that queues it.
 #include "FrameQueue.h"
 #include "LinkTestSupport.h"
+#include "datagramsocket.h"
 #include "UdpPeer.h"
 #include "udpthread.h"
 
 #include <QThread>
-#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -19,14 +19,14 @@ class Sender : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(socket.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+        ASSERT_TRUE(socket.bind(0));
         sender.setSocket(&socket);
         sender.setQueue(queue);
     }
 
     void TearDown() override { sender.stop(); }
 
-    QUdpSocket socket;
+    DatagramSocket socket{[] {}};
     std::shared_ptr<FrameQueue> queue = std::make_shared<FrameQueue>();
     Udpthread sender;
 };
@@ -51,7 +51,7 @@ TEST_F(Sender, RefusedSendsDropTheirBlockOnce)
 {
     // Without the broadcast option the system refuses 255.255.255.255.
     int off = 0;
-    ASSERT_EQ(::setsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_BROADCAST, &off, sizeof off), 0);
+    ASSERT_EQ(::setsockopt(int(socket.descriptor()), SOL_SOCKET, SO_BROADCAST, &off, sizeof off), 0);
     ASSERT_TRUE(sender.setRemote("255.255.255.255", 5000));
     sender.start();
     for (int i = 0; i < 3; ++i)
