@@ -15,18 +15,33 @@ int itemArea(const uchar* frame)
 
 }  // namespace
 
+namespace {
+
+// The reflected polynomial 0xA001 one byte at a time.
+struct CrcTable
+{
+    uint16_t entry[256];
+    constexpr CrcTable()
+        : entry()
+    {
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            uint16_t value = static_cast<uint16_t>(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                value = static_cast<uint16_t>(value & 1 ? (value >> 1) ^ 0xA001 : value >> 1);
+            entry[byte] = value;
+        }
+    }
+};
+
+constexpr CrcTable kCrcTable;
+
+}  // namespace
+
 uint16_t crc16(const uchar* data, uchar count)
 {
     uint16_t value = 0xFFFF;
-    for (unsigned i = 0; i < count; ++i) {
-        value ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) {
-            if (value & 1)
-                value = static_cast<uint16_t>((value >> 1) ^ 0xA001);
-            else
-                value = static_cast<uint16_t>(value >> 1);
-        }
-    }
+    for (unsigned i = 0; i < count; ++i)
+        value = static_cast<uint16_t>((value >> 8) ^ kCrcTable.entry[(value ^ data[i]) & 0xFF]);
     return value;
 }
 
