@@ -133,6 +133,8 @@ void PortHandler::run()
     connect(port, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError e) { onPortError(e); });
 
+    portFd = int(port->handle());
+    portBuffered = false;
     takeOverReading();
     portOpen = true;
     opening = false;
@@ -194,7 +196,7 @@ void PortHandler::readDirect()
 {
 #ifdef Q_OS_UNIX
     for (;;) {
-        const ssize_t n = ::read(int(port->handle()), readBuffer, sizeof readBuffer);
+        const ssize_t n = ::read(portFd, readBuffer, sizeof readBuffer);
         if (n > 0) {
             errorsInARow = 0;
             // The parser takes at most 256 bytes at a time.
@@ -320,8 +322,11 @@ void PortHandler::writeToPort(const char* data, int length)
 {
     qint64 done = 0;
 #ifdef Q_OS_UNIX
-    if (port->bytesToWrite() == 0) {
-        const ssize_t n = ::write(port->handle(), data, size_t(length));
+    // The port's own buffer is asked only after it was used.
+    if (portBuffered && port->bytesToWrite() == 0)
+        portBuffered = false;
+    if (!portBuffered) {
+        const ssize_t n = ::write(portFd, data, size_t(length));
         if (n == length) {
             Capture::record(recordedSide(), Capture::Out, data, length);
             return;
@@ -333,6 +338,7 @@ void PortHandler::writeToPort(const char* data, int length)
     }
 #endif
     while (done >= 0 && done < length) {
+        portBuffered = true;
         const qint64 n = port->write(data + done, length - done);
         if (n <= 0)
             break;

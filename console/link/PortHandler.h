@@ -146,6 +146,8 @@ private:
     std::atomic<bool> writeWakePending{false};
     DueTimer* writeTimer = nullptr;
     FdWatch* directRead = nullptr;
+    int portFd = -1;
+    bool portBuffered = false;  // bytes went through the port's own write buffer
     QString directReadError;
     Block* writeBlock = nullptr;
     bool blockWaiting = false;  // writeBlock holds a block not yet written

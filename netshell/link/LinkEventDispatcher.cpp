@@ -3,6 +3,7 @@
 #include "FdWatch.h"
 
 #include <QCoreApplication>
+#include <QMetaMethod>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimerEvent>
@@ -253,6 +254,8 @@ int LinkEventDispatcher::activateNotifiers()
         d->activate();
         ++activated;
     }
+    if (pending.empty())
+        return activated;
     QEvent event(QEvent::SockAct);
     while (!pending.empty()) {
         QSocketNotifier* n = pending.front();
@@ -353,21 +356,26 @@ int LinkEventDispatcher::activateTimers()
 bool LinkEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags)
 {
     interrupted.store(false, std::memory_order_relaxed);
-    emit awake();
+    // Nobody listens, mostly: not even the signal's call on every pass.
+    static const QMetaMethod awakeSignal = QMetaMethod::fromSignal(&QAbstractEventDispatcher::awake);
+    static const QMetaMethod aboutToBlockSignal =
+        QMetaMethod::fromSignal(&QAbstractEventDispatcher::aboutToBlock);
+    if (isSignalConnected(awakeSignal))
+        emit awake();
     QCoreApplication::sendPostedEvents();
 
     const bool includeTimers = !(flags & QEventLoop::X11ExcludeTimers);
     const bool includeNotifiers = !(flags & QEventLoop::ExcludeSocketNotifiers);
     const bool canWait = (flags & QEventLoop::WaitForMoreEvents) && qGlobalPostedEventsCount() == 0 &&
                          !interrupted.load(std::memory_order_relaxed);
-    if (canWait)
+    if (canWait && isSignalConnected(aboutToBlockSignal))
         emit aboutToBlock();
     if (interrupted.load(std::memory_order_relaxed))
         return false;
 
     int64_t timeoutNs = 0;
     if (canWait)
-        timeoutNs = includeTimers ? nextTimerWaitNs(nowNs()) : -1;
+        timeoutNs = includeTimers && !timers.empty() ? nextTimerWaitNs(nowNs()) : -1;
 
     int events = 0;
     if (includeNotifiers) {

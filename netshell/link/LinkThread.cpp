@@ -6,6 +6,8 @@
 #include "LinkEventDispatcher.h"
 #endif
 
+thread_local const LinkThread* LinkThread::current = nullptr;
+
 void LinkThreadAnchor::runNext()
 {
     linkThread->runNext();
@@ -16,6 +18,8 @@ LinkThread::LinkThread(const QString& name)
 {
     setObjectName(name);
     anchor->moveToThread(this);
+    connect(
+        this, &QThread::started, this, [this] { current = this; }, Qt::DirectConnection);
     // The thread's last act; an atomic of ours, so the owner's reading it
     // orders the end where ThreadSanitizer sees it (the toolkit's wait
     // synchronises inside its own library).

@@ -47,7 +47,8 @@ public:
     // Any thread: runs fn on this thread after everything posted before.
     void post(std::function<void()> fn);
 
-    bool isCurrent() const { return QThread::currentThread() == this; }
+    // Cheap enough for every frame: a variable of this thread's own.
+    bool isCurrent() const { return current == this; }
 
     // Owner's thread, instead of deleting: ends the loop after the work
     // posted before. True when the thread ended within ms (the caller deletes
@@ -58,6 +59,7 @@ private:
     friend class LinkThreadAnchor;
     void runNext();
 
+    static thread_local const LinkThread* current;
     LinkThreadAnchor* anchor;
     std::atomic<bool> ended{false};
     // The work itself travels here, under a lock of our own that

@@ -76,7 +76,8 @@ bool DatagramSocket::bind(uint16_t port)
     return true;
 }
 
-int64_t DatagramSocket::receive(unsigned char* buffer, int64_t capacity, uint32_t* fromIpv4, uint16_t* fromPort)
+int64_t DatagramSocket::receive(unsigned char* buffer, int64_t capacity, uint32_t* fromIpv4,
+                                uint16_t* fromPort)
 {
     sockaddr_in from{};
     socklen_t size = sizeof from;
@@ -91,7 +92,8 @@ int64_t DatagramSocket::receive(unsigned char* buffer, int64_t capacity, uint32_
     return n;
 }
 
-DatagramSocket::Sent DatagramSocket::send(const unsigned char* data, int length, uint32_t toIpv4, uint16_t toPort)
+DatagramSocket::Sent DatagramSocket::send(const unsigned char* data, int length, uint32_t toIpv4,
+                                          uint16_t toPort)
 {
     sockaddr_in to{};
     to.sin_family = AF_INET;
@@ -123,7 +125,8 @@ bool DatagramSocket::bind(uint16_t port)
     return true;
 }
 
-int64_t DatagramSocket::receive(unsigned char* buffer, int64_t capacity, uint32_t* fromIpv4, uint16_t* fromPort)
+int64_t DatagramSocket::receive(unsigned char* buffer, int64_t capacity, uint32_t* fromIpv4,
+                                uint16_t* fromPort)
 {
     QHostAddress from;
     quint16 port = 0;
@@ -135,7 +138,8 @@ int64_t DatagramSocket::receive(unsigned char* buffer, int64_t capacity, uint32_
     return n;
 }
 
-DatagramSocket::Sent DatagramSocket::send(const unsigned char* data, int length, uint32_t toIpv4, uint16_t toPort)
+DatagramSocket::Sent DatagramSocket::send(const unsigned char* data, int length, uint32_t toIpv4,
+                                          uint16_t toPort)
 {
     const qint64 n =
         socket->writeDatagram(reinterpret_cast<const char*>(data), length, QHostAddress(toIpv4), toPort);

@@ -34,9 +34,16 @@ TEST(PeerFilter, OnlyThePeersAddressAndPortPass)
     };
     uint64_t foreign = 0;
     for (const Case& c : cases) {
-        EXPECT_EQ(filter.accept(QHostAddress(QString::fromLatin1(c.from)), c.port), c.pass)
-            << c.from << ":" << c.port;
+        const QHostAddress from(QString::fromLatin1(c.from));
+        EXPECT_EQ(filter.accept(from, c.port), c.pass) << c.from << ":" << c.port;
         foreign += c.pass ? 0 : 1;
+        // The same, as the datagram socket reports an IPv4 sender.
+        bool v4 = false;
+        const quint32 address = from.toIPv4Address(&v4);
+        if (v4) {
+            EXPECT_EQ(filter.accept(address, c.port), c.pass) << c.from << ":" << c.port << " as IPv4";
+            foreign += c.pass ? 0 : 1;
+        }
     }
     EXPECT_EQ(filter.foreignCount(), foreign);
     EXPECT_EQ(filter.malformedCount(), 0u);
