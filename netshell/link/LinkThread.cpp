@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include <thread>
+
 #ifdef Q_OS_LINUX
 #include "LinkEventDispatcher.h"
 #endif
@@ -45,11 +47,20 @@ LinkThread::~LinkThread()
 
 void LinkThread::post(std::function<void()> fn)
 {
+    postsUnderWay.fetch_add(1, std::memory_order_acq_rel);
     {
         std::lock_guard<std::mutex> lock(workMutex);
         work.push_back(std::move(fn));
     }
     QMetaObject::invokeMethod(anchor, "runNext", Qt::QueuedConnection);
+    postsUnderWay.fetch_sub(1, std::memory_order_release);
+}
+
+void LinkThread::run()
+{
+    exec();
+    while (postsUnderWay.load(std::memory_order_acquire) != 0)
+        std::this_thread::yield();
 }
 
 void LinkThread::runNext()

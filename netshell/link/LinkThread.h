@@ -55,6 +55,12 @@ public:
     // it); otherwise it is left to end by itself and deletes itself then.
     bool finish(unsigned long ms);
 
+protected:
+    // The loop, then a wait for posts still under way: a post wakes the loop
+    // after its work is queued, and the loop, which may have run that work
+    // already, is deleted with the thread.
+    void run() override;
+
 private:
     friend class LinkThreadAnchor;
     void runNext();
@@ -62,6 +68,7 @@ private:
     static thread_local const LinkThread* current;
     LinkThreadAnchor* anchor;
     std::atomic<bool> ended{false};
+    std::atomic<int> postsUnderWay{0};
     // The work itself travels here, under a lock of our own that
     // ThreadSanitizer sees; the toolkit's queued call (one per item, so the
     // order with other queued calls stays, and by name, so it carries no
