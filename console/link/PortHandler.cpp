@@ -133,7 +133,9 @@ void PortHandler::run()
     connect(port, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError e) { onPortError(e); });
 
+#ifdef Q_OS_UNIX
     portFd = int(port->handle());
+#endif
     portBuffered = false;
     takeOverReading();
     portOpen = true;
