@@ -63,8 +63,15 @@ if ! have_src; then
   if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
     sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $SUDO tee /etc/apt/sources.list.d/tolvo-src.list >/dev/null
   fi
-  $SUDO apt-get update -qq
 fi
+# The source index, fetched again while a mirror or the name service fails now and then.
+src_known() { apt-cache showsrc qtbase-opensource-src 2>/dev/null | grep -qx "Version: $QT_VERSION"; }
+for try in 1 2 3 4 5; do
+  src_known && break
+  [ "$try" -gt 1 ] && sleep $((try * 5))
+  $SUDO apt-get update -qq || true
+done
+src_known || { say "the package index has no source of qtbase $QT_VERSION"; exit 1; }
 command -v dpkg-source >/dev/null || $SUDO apt-get install -y -qq --no-install-recommends dpkg-dev >/dev/null
 
 WORK=$PREFIX.build
@@ -72,8 +79,11 @@ rm -rf "$WORK" "$PREFIX"
 mkdir -p "$WORK"
 cd "$WORK"
 say "fetching the sources of qtbase $QT_VERSION"
-apt-get source -qq "qtbase-opensource-src=$QT_VERSION" \
-  >source.log 2>&1 || { cat source.log; exit 1; }
+for try in 1 2 3; do
+  apt-get source -qq "qtbase-opensource-src=$QT_VERSION" >source.log 2>&1 && break
+  [ "$try" -eq 3 ] && { cat source.log; exit 1; }
+  rm -rf qtbase-opensource-src* && sleep $((try * 5))
+done
 QTBASE=$(ls -d "$WORK"/qtbase-opensource-src-*/)
 
 # The mkspec names the compilers $CROSS_COMPILE-gcc/g++; these are the posix-thread ones.
