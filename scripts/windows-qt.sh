@@ -68,7 +68,7 @@ fi
 src_known() { apt-cache showsrc qtbase-opensource-src 2>/dev/null | grep -qx "Version: $QT_VERSION"; }
 for try in 1 2 3 4 5; do
   src_known && break
-  [ "$try" -gt 1 ] && sleep $((try * 5))
+  [ "$try" -gt 1 ] && sleep $((try * 10))
   $SUDO apt-get update -qq || true
 done
 src_known || { say "the package index has no source of qtbase $QT_VERSION"; exit 1; }
@@ -79,10 +79,11 @@ rm -rf "$WORK" "$PREFIX"
 mkdir -p "$WORK"
 cd "$WORK"
 say "fetching the sources of qtbase $QT_VERSION"
-for try in 1 2 3; do
+for try in 1 2 3 4; do
   apt-get source -qq "qtbase-opensource-src=$QT_VERSION" >source.log 2>&1 && break
-  [ "$try" -eq 3 ] && { cat source.log; exit 1; }
-  rm -rf qtbase-opensource-src* && sleep $((try * 5))
+  [ "$try" -eq 4 ] && { cat source.log >&2; exit 1; }
+  say "fetching again in $((try * 15)) s: $(grep -m1 '^E:' source.log || tail -n1 source.log)"
+  rm -rf qtbase-opensource-src* && sleep $((try * 15))
 done
 QTBASE=$(ls -d "$WORK"/qtbase-opensource-src-*/)
 
@@ -94,10 +95,10 @@ export PATH=$WORK/bin:$PATH
 say "configuring qtbase ($(( SECONDS - START )) s)"
 mkdir -p qtbase-build
 cd qtbase-build
-"$QTBASE/configure" -prefix "$PREFIX" "${CONFIGURE[@]}" >configure.log 2>&1 || { tail -50 configure.log; exit 1; }
+"$QTBASE/configure" -prefix "$PREFIX" "${CONFIGURE[@]}" >configure.log 2>&1 || { tail -50 configure.log >&2; exit 1; }
 say "building qtbase with $JOBS jobs ($(( SECONDS - START )) s)"
-make -j"$JOBS" >build.log 2>&1 || { grep -m20 -B2 -A5 'error' build.log || tail -50 build.log; exit 1; }
-make install >install.log 2>&1 || { tail -30 install.log; exit 1; }
+make -j"$JOBS" >build.log 2>&1 || { grep -m20 -B2 -A5 'error' build.log >&2 || tail -50 build.log >&2; exit 1; }
+make install >install.log 2>&1 || { tail -30 install.log >&2; exit 1; }
 
 cd "$CACHE"
 rm -rf "$WORK"
