@@ -7,6 +7,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The packages and the Windows Qt (built once per machine by
+# scripts/windows-qt.sh from Debian's sources, for the console, its folder for
+# a PC and its installer) come first: they need the network.
+if [ -z "${TOLVO_QT_WIN:-}" ]; then
+  bash scripts/deps.sh
+  start=$SECONDS
+  TOLVO_QT_WIN=$(bash scripts/windows-qt.sh)
+  export TOLVO_QT_WIN
+  echo "windows-check: Windows Qt ready in $((SECONDS - start)) s"
+fi
+
 # A private network namespace where one can be made, so the plug-ins' fixed
 # ports never meet another run's. Wine's server, which owns the sockets, is
 # started inside it (the Wine prefix below is new).
@@ -14,18 +25,13 @@ if [ -z "${TOLVO_NETNS:-}" ] && unshare -n true 2>/dev/null; then
   exec unshare -n env TOLVO_NETNS=1 bash -c 'ip link set lo up && exec bash "$0"' "$PWD/scripts/windows-check.sh"
 fi
 
-bash scripts/deps.sh
 JOBS=$(nproc)
 WIN=build-win
 PEERS=build-wine
 LAUNCHER=()
 command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-# The Windows Qt, built once per machine (scripts/windows-qt.sh), for the
-# console, its folder for a PC and its installer.
-start=$SECONDS
-QT_WIN=$(bash scripts/windows-qt.sh)
-echo "windows-check: Windows Qt ready in $((SECONDS - start)) s"
+QT_WIN=$TOLVO_QT_WIN
 start=$SECONDS
 # The target's X-Plane objects are made by the native build's converter.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
