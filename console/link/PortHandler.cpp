@@ -172,25 +172,21 @@ void PortHandler::takeBytes(const uchar* data, int length)
 // per wake-up into our buffer, and the port's own read notifier (its child)
 // stays off. Where the port has no such notifier nothing changes: the port
 // reads and reports readyRead as before.
-bool PortHandler::takeOverReading()
+void PortHandler::takeOverReading()
 {
 #ifdef Q_OS_LINUX
-    const int fd = int(port->handle());
     QSocketNotifier* own = nullptr;
     for (QSocketNotifier* n : port->findChildren<QSocketNotifier*>()) {
-        if (n->type() == QSocketNotifier::Read && n->socket() == fd) {
+        if (n->type() == QSocketNotifier::Read && n->socket() == portFd) {
             if (own)
-                return false;
+                return;
             own = n;
         }
     }
-    if (!own || fd < 0)
-        return false;
+    if (!own || portFd < 0)
+        return;
     own->setEnabled(false);
-    directRead = new FdWatch(fd, [this] { readDirect(); });
-    return true;
-#else
-    return false;
+    directRead = new FdWatch(portFd, [this] { readDirect(); });
 #endif
 }
 

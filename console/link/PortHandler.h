@@ -132,7 +132,7 @@ private:
     void onPortError(int error);
     bool deviceGone(int error) const;
     void closePort();
-    bool takeOverReading();
+    void takeOverReading();
     void readDirect();
 
     std::atomic<int> frameCount{0};

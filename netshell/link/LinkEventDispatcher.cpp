@@ -33,6 +33,11 @@ constexpr uint32_t kActivates[3] = {
 };
 constexpr uint32_t kAsks[3] = {EPOLLIN, EPOLLOUT, EPOLLPRI};
 
+timespec toTimespec(int64_t ns)
+{
+    return timespec{time_t(ns / 1000000000), long(ns % 1000000000)};
+}
+
 }  // namespace
 
 bool LinkEventDispatcher::wanted()
@@ -217,7 +222,7 @@ int LinkEventDispatcher::wait(int64_t timeoutNs)
     if (timeoutNs < 0) {
         n = ::epoll_pwait2(epollFd, events, 16, nullptr, nullptr);
     } else {
-        timespec t{time_t(timeoutNs / 1000000000), long(timeoutNs % 1000000000)};
+        const timespec t = toTimespec(timeoutNs);
         n = ::epoll_pwait2(epollFd, events, 16, &t, nullptr);
     }
     if (n < 0 && errno == ENOSYS) {
@@ -228,9 +233,7 @@ int LinkEventDispatcher::wait(int64_t timeoutNs)
     int woken = 0;
     for (int i = 0; i < n; ++i) {
         if (events[i].data.u64 == kWakeTag) {
-            eventfd_t value;
-            ::eventfd_read(wakeFd, &value);
-            wakePending.store(false, std::memory_order_release);
+            takeWake();
             ++woken;
             continue;
         }
@@ -391,12 +394,9 @@ bool LinkEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags)
     } else {
         // Only the wake-up counts; notifiers stay ready for a later pass.
         pollfd p{wakeFd, POLLIN, 0};
-        timespec t{time_t(std::max<int64_t>(timeoutNs, 0) / 1000000000),
-                   long(std::max<int64_t>(timeoutNs, 0) % 1000000000)};
+        const timespec t = toTimespec(std::max<int64_t>(timeoutNs, 0));
         if (::ppoll(&p, 1, timeoutNs < 0 ? nullptr : &t, nullptr) > 0) {
-            eventfd_t value;
-            ::eventfd_read(wakeFd, &value);
-            wakePending.store(false, std::memory_order_release);
+            takeWake();
             ++events;
         }
     }
@@ -408,6 +408,14 @@ bool LinkEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags)
 bool LinkEventDispatcher::hasPendingEvents()
 {
     return qGlobalPostedEventsCount() > 0;
+}
+
+// Clears the wake-up, so the next post writes the eventfd again.
+void LinkEventDispatcher::takeWake()
+{
+    eventfd_t value;
+    ::eventfd_read(wakeFd, &value);
+    wakePending.store(false, std::memory_order_release);
 }
 
 void LinkEventDispatcher::wakeUp()

@@ -24,7 +24,7 @@ public:
     ~LinkEventDispatcher() override;
 
     // Whether a new link thread gets this loop: yes, unless TOLVO_LINK_LOOP
-    // says "toolkit" (for comparison), or the system has no epoll.
+    // says "toolkit" (for comparison).
     static bool wanted();
 
     bool processEvents(QEventLoop::ProcessEventsFlags flags) override;
@@ -73,6 +73,7 @@ private:
     void leaveSetIfUnwatched(Watch& w);
     void applyInterest();
     int wait(int64_t timeoutNs);
+    void takeWake();
     void markReady(Watch& w, uint32_t events);
     int activateNotifiers();
     int activateTimers();

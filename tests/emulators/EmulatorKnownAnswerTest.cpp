@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "HexBytes.h"
+
 namespace {
 
 std::string hexText(const std::vector<uint8_t>& bytes)

@@ -13,10 +13,6 @@ int itemArea(const uchar* frame)
     return frame[kLengthOffset] - kCrcSize;
 }
 
-}  // namespace
-
-namespace {
-
 // The reflected polynomial 0xA001 one byte at a time.
 struct CrcTable
 {
